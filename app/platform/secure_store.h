@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stdexcept>
+
+// The platform's secure key-value store (the keychain on macOS, the Secret Service on Linux).
+// Keys and values are text. Every operation reports a failure of the store by throwing
+// SecureStoreError; callers decide whether to swallow it.
+class SecureStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SecureStore {
+public:
+    virtual ~SecureStore() = default;
+
+    // The stored value, or nothing when the key has none.
+    virtual QCoro::Task<std::optional<QString>> read(const QString& key) = 0;
+    virtual QCoro::Task<void> write(const QString& key, const QString& value) = 0;
+    virtual QCoro::Task<void> remove(const QString& key) = 0;
+};

@@ -1,0 +1,24 @@
+#include "app_root.h"
+#include "plugins/generated_plugin_registrant.h"
+
+#include "platform/plugin_registry.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Brevane"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Brevane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Brevane"));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+
+    RegisterGeneratedPlugins(PluginRegistry::instance());
+
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    loadAppEntry(engine);
+    return QGuiApplication::exec();
+}

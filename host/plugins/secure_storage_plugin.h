@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/plugin_registry.h"
+#include "platform/secure_store.h"
+
+// The secure store over QtKeychain: the Secret Service on Linux, the keychain on macOS.
+class KeychainSecureStore final : public SecureStore {
+public:
+    explicit KeychainSecureStore(QString service);
+
+    QCoro::Task<std::optional<QString>> read(const QString& key) override;
+    QCoro::Task<void> write(const QString& key, const QString& value) override;
+    QCoro::Task<void> remove(const QString& key) override;
+
+private:
+    QString m_service;
+};
+
+class SecureStoragePlugin final : public Plugin {
+public:
+    QString name() const override { return QStringLiteral("secure_storage"); }
+    void registerWith(PluginRegistrar& registrar) override;
+};

@@ -1,0 +1,37 @@
+#include "plugins/generated_plugin_registrant.h"
+#include "plugins/secure_storage_plugin.h"
+
+#include "platform/plugin_registry.h"
+
+#include <QTest>
+
+class SecureStoreKeyringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pluginsRegisterInTheirOrder() {
+        PluginRegistry registry;
+        RegisterGeneratedPlugins(registry);
+        QCOMPARE(registry.registeredPlugins(),
+                 QStringList({"audio_playback", "local_notifications", "secure_storage",
+                              "url_launcher"}));
+        QVERIFY(registry.audioPlayback());
+        QVERIFY(registry.localNotifications());
+        QVERIFY(registry.secureStore());
+        QVERIFY(registry.urlLauncher());
+    }
+
+    void roundTripThroughTheKeyring() {
+        KeychainSecureStore store(QStringLiteral("brevane-test"));
+        const QString key = QStringLiteral("round_trip");
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        QCoro::waitFor(store.write(key, QStringLiteral("çğıİöşü value")));
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::optional<QString>("çğıİöşü value"));
+        QCoro::waitFor(store.write(key, QStringLiteral("second")));
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::optional<QString>("second"));
+        QCoro::waitFor(store.remove(key));
+        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(SecureStoreKeyringTest)
+#include "secure_store_keyring_test.moc"

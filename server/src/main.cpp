@@ -1,0 +1,46 @@
+#include "server_options.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brevane-server"));
+
+    QString error;
+    const auto options = parseServerOptions(QCoreApplication::arguments(), error);
+    QTextStream err(stderr);
+    if (!options) {
+        err << "brevane-server: " << error << "\n"
+            << "usage: brevane-server [--port N] [--address A] [--data-dir D]\n";
+        return 2;
+    }
+    QString dataDir = options->dataDir;
+    if (dataDir.isEmpty())
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!QDir().mkpath(dataDir)) {
+        err << "brevane-server: cannot create the data folder " << dataDir << "\n";
+        return 1;
+    }
+    QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+
+    QHttpServer server;
+    server.route("/api/v1/health", QHttpServerRequest::Method::Get,
+                 [] { return QJsonObject{{"status", "ok"}}; });
+
+    if (server.listen(options->address, options->port) == 0) {
+        err << "brevane-server: port " << options->port << " on " << options->address.toString()
+            << " is taken by another program\n";
+        return 3;
+    }
+    QTextStream(stdout) << "brevane-server listening on " << options->address.toString() << ":"
+                        << options->port << "\n"
+                        << Qt::flush;
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,33 @@
+#include "server_options.h"
+
+std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error) {
+    ServerOptions options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& name = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            error = QStringLiteral("missing value for %1").arg(name);
+            return std::nullopt;
+        }
+        const QString value = arguments[++i];
+        if (name == "--port") {
+            bool ok = false;
+            const uint port = value.toUInt(&ok);
+            if (!ok || port == 0 || port > 65535) {
+                error = QStringLiteral("bad port: %1").arg(value);
+                return std::nullopt;
+            }
+            options.port = static_cast<quint16>(port);
+        } else if (name == "--address") {
+            if (!options.address.setAddress(value)) {
+                error = QStringLiteral("bad address: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+        } else {
+            error = QStringLiteral("unknown option: %1").arg(name);
+            return std::nullopt;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct ServerOptions {
+    QHostAddress address{QHostAddress::LocalHost};
+    quint16 port = 8765;
+    QString dataDir;
+};
+
+// Parses "--port N", "--address A" and "--data-dir D". Yields nothing and fills `error` when the
+// arguments are not of that form.
+std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);
