@@ -1,7 +1,6 @@
 #include "app_root.h"
-#include "plugins/generated_plugin_registrant.h"
-
 #include "platform/plugin_registry.h"
+#include "plugins/generated_plugin_registrant.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -2,13 +2,12 @@
 
 #include <QObject>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 // Small helpers for work on the one event loop: starting a task without waiting for it, and
@@ -48,7 +47,7 @@ QCoro::Task<void> runInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outco
 
 template <typename T>
 QCoro::Task<std::shared_ptr<Outcome<T>>> awaitOutcome(QCoro::Task<T> task,
-                                                     std::chrono::milliseconds limit) {
+                                                      std::chrono::milliseconds limit) {
     auto outcome = std::make_shared<Outcome<T>>();
     // The runner's Task object is dropped on purpose: it goes on to its end by itself.
     runInto(std::move(task), outcome);

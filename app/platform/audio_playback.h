@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QUrl>
-
 #include <memory>
 
 // One loaded short sound, ready to be played with low latency.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <qcoro/qcorotask.h>
-
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 // The platform's secure key-value store (the keychain on macOS, the Secret Service on Linux).

@@ -2,12 +2,18 @@
 
 QString storageName(AppThemeStyle style) {
     switch (style) {
-    case AppThemeStyle::classic: return QStringLiteral("classic");
-    case AppThemeStyle::brevane: return QStringLiteral("brevane");
-    case AppThemeStyle::midnightPro: return QStringLiteral("midnightPro");
-    case AppThemeStyle::warmClub: return QStringLiteral("warmClub");
-    case AppThemeStyle::iceMinimal: return QStringLiteral("iceMinimal");
-    case AppThemeStyle::paperEditorial: return QStringLiteral("paperEditorial");
+    case AppThemeStyle::classic:
+        return QStringLiteral("classic");
+    case AppThemeStyle::brevane:
+        return QStringLiteral("brevane");
+    case AppThemeStyle::midnightPro:
+        return QStringLiteral("midnightPro");
+    case AppThemeStyle::warmClub:
+        return QStringLiteral("warmClub");
+    case AppThemeStyle::iceMinimal:
+        return QStringLiteral("iceMinimal");
+    case AppThemeStyle::paperEditorial:
+        return QStringLiteral("paperEditorial");
     }
     return {};
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <optional>
 
@@ -14,9 +13,9 @@ enum class AppThemeStyle { classic, brevane, midnightPro, warmClub, iceMinimal, 
 enum class BoardStyle { blue, classic };
 enum class PieceStyle { brevane, classic };
 
-inline constexpr std::array kAppThemeStyles{AppThemeStyle::classic,    AppThemeStyle::brevane,
-                                            AppThemeStyle::midnightPro, AppThemeStyle::warmClub,
-                                            AppThemeStyle::iceMinimal,  AppThemeStyle::paperEditorial};
+inline constexpr std::array kAppThemeStyles{
+    AppThemeStyle::classic,  AppThemeStyle::brevane,    AppThemeStyle::midnightPro,
+    AppThemeStyle::warmClub, AppThemeStyle::iceMinimal, AppThemeStyle::paperEditorial};
 
 QString storageName(AppThemeStyle style);
 QString storageName(BoardStyle style);

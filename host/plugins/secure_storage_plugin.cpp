@@ -1,9 +1,8 @@
 #include "plugins/secure_storage_plugin.h"
 
+#include <memory>
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
-
-#include <memory>
 
 namespace {
 

@@ -1,7 +1,6 @@
+#include "platform/plugin_registry.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/secure_storage_plugin.h"
-
-#include "platform/plugin_registry.h"
 
 #include <QTest>
 
@@ -11,9 +10,8 @@ private slots:
     void pluginsRegisterInTheirOrder() {
         PluginRegistry registry;
         RegisterGeneratedPlugins(registry);
-        QCOMPARE(registry.registeredPlugins(),
-                 QStringList({"audio_playback", "local_notifications", "secure_storage",
-                              "url_launcher"}));
+        QCOMPARE(registry.registeredPlugins(), QStringList({"audio_playback", "local_notifications",
+                                                            "secure_storage", "url_launcher"}));
         QVERIFY(registry.audioPlayback());
         QVERIFY(registry.localNotifications());
         QVERIFY(registry.secureStore());

@@ -27,12 +27,13 @@ int main(int argc, char* argv[]) {
         err << "brevane-server: cannot create the data folder " << dataDir << "\n";
         return 1;
     }
-    QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(dataDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QHttpServer server;
-    server.route("/api/v1/health", QHttpServerRequest::Method::Get,
-                 [] { return QJsonObject{{"status", "ok"}}; });
+    server.route("/api/v1/health", QHttpServerRequest::Method::Get, [] {
+        return QJsonObject{{"status", "ok"}};
+    });
 
     if (server.listen(options->address, options->port) == 0) {
         err << "brevane-server: port " << options->port << " on " << options->address.toString()

@@ -20,8 +20,8 @@ private slots:
         QTemporaryDir data;
         const quint16 port = freePort();
         QProcess server;
-        server.start(BREVANE_SERVER_PATH, {"--port", QString::number(port), "--data-dir",
-                                           data.path()});
+        server.start(BREVANE_SERVER_PATH,
+                     {"--port", QString::number(port), "--data-dir", data.path()});
         QVERIFY(server.waitForReadyRead(10000));
 
         QNetworkAccessManager manager;
@@ -32,8 +32,8 @@ private slots:
         QCOMPARE(reply->readAll(), QByteArray(R"({"status":"ok"})"));
 
         QProcess second;
-        second.start(BREVANE_SERVER_PATH, {"--port", QString::number(port), "--data-dir",
-                                           data.path()});
+        second.start(BREVANE_SERVER_PATH,
+                     {"--port", QString::number(port), "--data-dir", data.path()});
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 3);
         QVERIFY(second.readAllStandardError().contains("taken by another program"));

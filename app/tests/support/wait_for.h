@@ -1,9 +1,8 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 // Runs a task to its end in a nested event loop and rethrows its failure. QCoro's own waitFor
