@@ -8,9 +8,8 @@
 #include "zahak.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
@@ -45,7 +44,8 @@ void BM_ContractCall(benchmark::State& state) {
         state.SkipWithError("libzahak not found");
         return;
     }
-    auto setPosition = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZahakSetPosition"));
+    auto setPosition =
+        reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "ZahakSetPosition"));
     auto bestMove = reinterpret_cast<int32_t (*)(int32_t, int64_t, char*, int32_t, int16_t*)>(
         dlsym(handle, "ZahakBestMoveAtLevel"));
     const int level = static_cast<int>(state.range(0));
@@ -58,7 +58,11 @@ void BM_ContractCall(benchmark::State& state) {
     }
     dlclose(handle);
 }
-BENCHMARK(BM_ContractCall)->DenseRange(1, 7)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContractCall)
+    ->DenseRange(1, 7)
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

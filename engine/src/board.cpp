@@ -5,15 +5,20 @@
 namespace zahak {
 
 namespace {
-constexpr PieceType fromLib(chess::PieceType t) { return static_cast<PieceType>(t); }
-inline chess::Move toLib(Move m) { return chess::Move::fromRaw(static_cast<std::uint16_t>(m)); }
+constexpr PieceType fromLib(chess::PieceType t) {
+    return static_cast<PieceType>(t);
+}
+inline chess::Move toLib(Move m) {
+    return chess::Move::fromRaw(static_cast<std::uint16_t>(m));
+}
 
 struct Masks {
     Bitboard file[8];
     Bitboard forward[2][64];
     Bitboard passed[2][64];
     Masks() {
-        for (int f = 0; f < 8; ++f) file[f] = chess::FileA << f;
+        for (int f = 0; f < 8; ++f)
+            file[f] = chess::FileA << f;
         for (int s = 0; s < 64; ++s) {
             for (int c = 0; c < 2; ++c) {
                 Bitboard fwd = 0;
@@ -31,14 +36,30 @@ struct Masks {
 const Masks kMasks;
 } // namespace
 
-Bitboard knightAttacks(int sq) { return chess::knightAttacks(sq); }
-Bitboard kingAttacks(int sq) { return chess::kingAttacks(sq); }
-Bitboard pawnAttacks(Color c, int sq) { return chess::pawnAttacks(static_cast<chess::Color>(c), sq); }
-Bitboard bishopAttacks(int sq, Bitboard occ) { return chess::bishopAttacks(sq, occ); }
-Bitboard rookAttacks(int sq, Bitboard occ) { return chess::rookAttacks(sq, occ); }
-Bitboard fileMask(int file) { return kMasks.file[file]; }
-Bitboard forwardFileMask(Color c, int sq) { return kMasks.forward[c][sq]; }
-Bitboard passedSpanMask(Color c, int sq) { return kMasks.passed[c][sq]; }
+Bitboard knightAttacks(int sq) {
+    return chess::knightAttacks(sq);
+}
+Bitboard kingAttacks(int sq) {
+    return chess::kingAttacks(sq);
+}
+Bitboard pawnAttacks(Color c, int sq) {
+    return chess::pawnAttacks(static_cast<chess::Color>(c), sq);
+}
+Bitboard bishopAttacks(int sq, Bitboard occ) {
+    return chess::bishopAttacks(sq, occ);
+}
+Bitboard rookAttacks(int sq, Bitboard occ) {
+    return chess::rookAttacks(sq, occ);
+}
+Bitboard fileMask(int file) {
+    return kMasks.file[file];
+}
+Bitboard forwardFileMask(Color c, int sq) {
+    return kMasks.forward[c][sq];
+}
+Bitboard passedSpanMask(Color c, int sq) {
+    return kMasks.passed[c][sq];
+}
 
 std::optional<Board> Board::fromFen(std::string_view fen) {
     auto pos = chess::Position::fromFen(fen);
@@ -46,33 +67,49 @@ std::optional<Board> Board::fromFen(std::string_view fen) {
     return Board(*pos);
 }
 
-std::string Board::fen() const { return m_pos.fen(); }
-Color Board::sideToMove() const { return static_cast<Color>(m_pos.sideToMove()); }
+std::string Board::fen() const {
+    return m_pos.fen();
+}
+Color Board::sideToMove() const {
+    return static_cast<Color>(m_pos.sideToMove());
+}
 Bitboard Board::pieces(Color c, PieceType t) const {
     return m_pos.pieces(static_cast<chess::Color>(c), static_cast<chess::PieceType>(t));
 }
-Bitboard Board::occupancy(Color c) const { return m_pos.pieces(static_cast<chess::Color>(c)); }
-Bitboard Board::occupancy() const { return m_pos.pieces(); }
+Bitboard Board::occupancy(Color c) const {
+    return m_pos.pieces(static_cast<chess::Color>(c));
+}
+Bitboard Board::occupancy() const {
+    return m_pos.pieces();
+}
 PieceType Board::pieceOn(int sq) const {
     const chess::Piece p = m_pos.pieceOn(sq);
     return p == chess::NoPiece ? kNoPiece : fromLib(chess::typeOf(p));
 }
-std::uint64_t Board::key() const { return m_pos.key(); }
-int Board::halfmoveClock() const { return m_pos.halfmoveClock(); }
-bool Board::inCheck() const { return m_pos.inCheck(); }
+std::uint64_t Board::key() const {
+    return m_pos.key();
+}
+int Board::halfmoveClock() const {
+    return m_pos.halfmoveClock();
+}
+bool Board::inCheck() const {
+    return m_pos.inCheck();
+}
 
 void Board::legalMoves(MoveList& out) const {
     chess::Move buf[chess::MaxMoves];
     chess::Move* end = chess::generate<chess::GenType::All>(m_pos, buf);
     out.size = 0;
-    for (chess::Move* m = buf; m != end; ++m) out.push(m->raw());
+    for (chess::Move* m = buf; m != end; ++m)
+        out.push(m->raw());
 }
 
 void Board::tacticalMoves(MoveList& out) const {
     chess::Move buf[chess::MaxMoves];
     chess::Move* end = chess::generate<chess::GenType::Captures>(m_pos, buf);
     out.size = 0;
-    for (chess::Move* m = buf; m != end; ++m) out.push(m->raw());
+    for (chess::Move* m = buf; m != end; ++m)
+        out.push(m->raw());
     // Quiet queen promotions, only when a pawn stands on its seventh rank.
     const chess::Color us = m_pos.sideToMove();
     const Bitboard seventh = us == chess::White ? chess::Rank7 : chess::Rank2;
@@ -83,18 +120,32 @@ void Board::tacticalMoves(MoveList& out) const {
     }
 }
 
-void Board::make(Move m) { m_pos.make(toLib(m), m_undo[m_top++]); }
-void Board::unmake(Move m) { m_pos.unmake(toLib(m), m_undo[--m_top]); }
-void Board::makeNull() { m_pos.makeNull(m_undo[m_top++]); }
-void Board::unmakeNull() { m_pos.unmakeNull(m_undo[--m_top]); }
+void Board::make(Move m) {
+    m_pos.make(toLib(m), m_undo[m_top++]);
+}
+void Board::unmake(Move m) {
+    m_pos.unmake(toLib(m), m_undo[--m_top]);
+}
+void Board::makeNull() {
+    m_pos.makeNull(m_undo[m_top++]);
+}
+void Board::unmakeNull() {
+    m_pos.unmakeNull(m_undo[--m_top]);
+}
 
-int Board::from(Move m) { return toLib(m).from(); }
-int Board::to(Move m) { return toLib(m).to(); }
+int Board::from(Move m) {
+    return toLib(m).from();
+}
+int Board::to(Move m) {
+    return toLib(m).to();
+}
 PieceType Board::promotion(Move m) {
     const chess::PieceType t = toLib(m).promotion();
     return t == chess::NoPieceType ? kNoPiece : fromLib(t);
 }
-bool Board::isCapture(Move m) const { return toLib(m).isCapture(); }
+bool Board::isCapture(Move m) const {
+    return toLib(m).isCapture();
+}
 PieceType Board::captured(Move m) const {
     const chess::Move lm = toLib(m);
     if (!lm.isCapture()) return kNoPiece;
@@ -112,16 +163,27 @@ std::string uciText(chess::Move m) {
     if (m.isNone()) return "0000";
     std::string s = chess::squareName(m.from()) + chess::squareName(m.to());
     switch (m.promotion()) {
-    case chess::Knight: s += 'n'; break;
-    case chess::Bishop: s += 'b'; break;
-    case chess::Rook: s += 'r'; break;
-    case chess::Queen: s += 'q'; break;
-    default: break;
+    case chess::Knight:
+        s += 'n';
+        break;
+    case chess::Bishop:
+        s += 'b';
+        break;
+    case chess::Rook:
+        s += 'r';
+        break;
+    case chess::Queen:
+        s += 'q';
+        break;
+    default:
+        break;
     }
     return s;
 }
 
-std::string Board::uci(Move m) { return uciText(toLib(m)); }
+std::string Board::uci(Move m) {
+    return uciText(toLib(m));
+}
 
 chess::Move findUciMove(const chess::Position& pos, std::string_view text) {
     const chess::MoveList moves(pos);
@@ -130,6 +192,8 @@ chess::Move findUciMove(const chess::Position& pos, std::string_view text) {
     return chess::Move{};
 }
 
-Move Board::parseUci(std::string_view text) const { return findUciMove(m_pos, text).raw(); }
+Move Board::parseUci(std::string_view text) const {
+    return findUciMove(m_pos, text).raw();
+}
 
 } // namespace zahak

@@ -5,7 +5,6 @@
 
 #include <chess/movegen.h>
 #include <chess/position.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +17,9 @@ using Bitboard = std::uint64_t;
 enum Color : int { kWhite = 0, kBlack = 1 };
 enum PieceType : int { kPawn = 0, kKnight, kBishop, kRook, kQueen, kKing, kNoPiece };
 
-inline Color operator~(Color c) { return Color(c ^ 1); }
+inline Color operator~(Color c) {
+    return Color(c ^ 1);
+}
 
 // A move packed in 32 bits; 0 is "no move".
 using Move = std::uint32_t;
@@ -35,8 +36,12 @@ inline int popLsb(Bitboard& b) {
     b &= b - 1;
     return s;
 }
-inline int popCount(Bitboard b) { return __builtin_popcountll(b); }
-inline int lsb(Bitboard b) { return __builtin_ctzll(b); }
+inline int popCount(Bitboard b) {
+    return __builtin_popcountll(b);
+}
+inline int lsb(Bitboard b) {
+    return __builtin_ctzll(b);
+}
 
 // A position with make/unmake. Wraps the rules library's position; copyable.
 class Board {
@@ -94,10 +99,16 @@ Bitboard rookAttacks(int sq, Bitboard occ);
 
 // Square helpers in the engine's numbering (0 = a8 … 63 = h1, row by row from White's far
 // side). rankFromWhite is 0 for the first rank and 7 for the eighth.
-inline int fileOf(int sq) { return sq & 7; }
-inline int rankFromWhite(int sq) { return 7 - (sq >> 3); }
+inline int fileOf(int sq) {
+    return sq & 7;
+}
+inline int rankFromWhite(int sq) {
+    return 7 - (sq >> 3);
+}
 // Rank counted from the given side's own first rank (0..7).
-inline int relativeRank(Color c, int sq) { return c == kWhite ? rankFromWhite(sq) : 7 - rankFromWhite(sq); }
+inline int relativeRank(Color c, int sq) {
+    return c == kWhite ? rankFromWhite(sq) : 7 - rankFromWhite(sq);
+}
 
 Bitboard fileMask(int file);
 // Squares strictly in front of `sq` for `c` on the same file.

@@ -84,8 +84,10 @@ constexpr Pst buildPst() {
 
         // King: sheltered on the first rank in the middle game, central in the end game.
         int kmg = 0;
-        if (rank == 0) kmg = (file == 1 || file == 2 || file == 6) ? 30 : (file == 0 || file == 7) ? 15 : 0;
-        else kmg = -15 * rank - (rank == 1 ? 0 : 10);
+        if (rank == 0)
+            kmg = (file == 1 || file == 2 || file == 6) ? 30 : (file == 0 || file == 7) ? 15 : 0;
+        else
+            kmg = -15 * rank - (rank == 1 ? 0 : 10);
         if (rank == 0 && (file == 3 || file == 4 || file == 5)) kmg -= 10;
         S king{kmg, (c - 3) * 12};
         p.t[kKing][sq] = king;
@@ -97,7 +99,9 @@ constexpr Pst kPst = buildPst();
 
 // The table index for a piece of colour c on engine square sq (White reads the board as drawn,
 // Black mirrors it vertically).
-inline int pstIndex(Color c, int sq) { return c == kWhite ? sq : (sq ^ 56); }
+inline int pstIndex(Color c, int sq) {
+    return c == kWhite ? sq : (sq ^ 56);
+}
 
 constexpr S kMobility[6] = {{0, 0}, {4, 4}, {5, 5}, {2, 4}, {1, 2}, {0, 0}};
 constexpr int kMobilityCentre[6] = {0, 4, 6, 6, 12, 0}; // mobility counted relative to this
@@ -116,7 +120,8 @@ constexpr int kAttackWeight[6] = {0, 2, 2, 3, 5, 0};
 
 Bitboard pawnAttacksAll(Color c, Bitboard pawns) {
     Bitboard out = 0;
-    while (pawns) out |= pawnAttacks(c, popLsb(pawns));
+    while (pawns)
+        out |= pawnAttacks(c, popLsb(pawns));
     return out;
 }
 
@@ -138,11 +143,20 @@ S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attac
             s += kMaterial[pt] + kPst.t[pt][pstIndex(us, sq)];
             Bitboard att = 0;
             switch (pt) {
-            case kKnight: att = knightAttacks(sq); break;
-            case kBishop: att = bishopAttacks(sq, occ); break;
-            case kRook: att = rookAttacks(sq, occ); break;
-            case kQueen: att = bishopAttacks(sq, occ) | rookAttacks(sq, occ); break;
-            default: break;
+            case kKnight:
+                att = knightAttacks(sq);
+                break;
+            case kBishop:
+                att = bishopAttacks(sq, occ);
+                break;
+            case kRook:
+                att = rookAttacks(sq, occ);
+                break;
+            case kQueen:
+                att = bishopAttacks(sq, occ) | rookAttacks(sq, occ);
+                break;
+            default:
+                break;
             }
             if (pt >= kKnight && pt <= kQueen) {
                 const int mob = popCount(att & ~own & ~theirPawnAttacks);
@@ -191,7 +205,8 @@ int shelter(const Board& b, Color us) {
     for (int f = kf - 1; f <= kf + 1; ++f) {
         const Bitboard file = fileMask(f);
         const Bitboard mine = file & ourPawns & forwardFileMask(us, ksq - fileOf(ksq) + f);
-        if (!mine) score -= 20;
+        if (!mine)
+            score -= 20;
         else {
             // Closest shelter pawn: nearer is better.
             const int sq = us == kWhite ? 63 - __builtin_clzll(mine) : lsb(mine);
@@ -209,7 +224,8 @@ int shelter(const Board& b, Color us) {
 int gamePhase(const Board& b) {
     int phase = 0;
     for (int pt = kKnight; pt <= kQueen; ++pt)
-        phase += kPhaseWeight[pt] * (popCount(b.pieces(kWhite, PieceType(pt))) + popCount(b.pieces(kBlack, PieceType(pt))));
+        phase += kPhaseWeight[pt] * (popCount(b.pieces(kWhite, PieceType(pt))) +
+                                     popCount(b.pieces(kBlack, PieceType(pt))));
     return std::min(phase, 24);
 }
 
@@ -236,16 +252,22 @@ int evaluate(const Board& b) {
     const int wp = popCount(b.pieces(kWhite, kPawn));
     const int bp = popCount(b.pieces(kBlack, kPawn));
     if (v > 0 && wp == 0) {
-        const int nonPawn = popCount(b.pieces(kWhite, kKnight)) + popCount(b.pieces(kWhite, kBishop)) +
-                            popCount(b.pieces(kWhite, kRook)) * 2 + popCount(b.pieces(kWhite, kQueen)) * 4;
-        if (nonPawn <= 1) v /= 16;
-        else if (v < 400) v /= 4;
+        const int nonPawn =
+            popCount(b.pieces(kWhite, kKnight)) + popCount(b.pieces(kWhite, kBishop)) +
+            popCount(b.pieces(kWhite, kRook)) * 2 + popCount(b.pieces(kWhite, kQueen)) * 4;
+        if (nonPawn <= 1)
+            v /= 16;
+        else if (v < 400)
+            v /= 4;
     }
     if (v < 0 && bp == 0) {
-        const int nonPawn = popCount(b.pieces(kBlack, kKnight)) + popCount(b.pieces(kBlack, kBishop)) +
-                            popCount(b.pieces(kBlack, kRook)) * 2 + popCount(b.pieces(kBlack, kQueen)) * 4;
-        if (nonPawn <= 1) v /= 16;
-        else if (v > -400) v /= 4;
+        const int nonPawn =
+            popCount(b.pieces(kBlack, kKnight)) + popCount(b.pieces(kBlack, kBishop)) +
+            popCount(b.pieces(kBlack, kRook)) * 2 + popCount(b.pieces(kBlack, kQueen)) * 4;
+        if (nonPawn <= 1)
+            v /= 16;
+        else if (v > -400)
+            v /= 4;
     }
     return us == kWhite ? v : -v;
 }

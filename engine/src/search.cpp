@@ -52,7 +52,8 @@ struct Reductions {
 const Reductions kReductions;
 
 bool hasNonPawnMaterial(const Board& b, Color c) {
-    return (b.pieces(c, kKnight) | b.pieces(c, kBishop) | b.pieces(c, kRook) | b.pieces(c, kQueen)) != 0;
+    return (b.pieces(c, kKnight) | b.pieces(c, kBishop) | b.pieces(c, kRook) |
+            b.pieces(c, kQueen)) != 0;
 }
 
 } // namespace
@@ -61,7 +62,8 @@ class TranspositionTable {
 public:
     explicit TranspositionTable(std::size_t megabytes) {
         std::size_t n = 1;
-        while (n * 2 * sizeof(TTEntry) <= megabytes * 1024 * 1024) n *= 2;
+        while (n * 2 * sizeof(TTEntry) <= megabytes * 1024 * 1024)
+            n *= 2;
         m_entries.assign(n, TTEntry{});
         m_mask = n - 1;
     }
@@ -86,7 +88,8 @@ private:
     std::size_t m_mask = 0;
 };
 
-Searcher::Searcher(std::size_t ttMegabytes) : m_tt(std::make_unique<TranspositionTable>(ttMegabytes)) {}
+Searcher::Searcher(std::size_t ttMegabytes)
+    : m_tt(std::make_unique<TranspositionTable>(ttMegabytes)) {}
 Searcher::~Searcher() = default;
 
 void Searcher::clear() {
@@ -99,7 +102,8 @@ int Searcher::staticEval(const Board& b) const {
     int v = evaluate(b);
     if (m_opt.evalNoise > 0) {
         const std::uint64_t r = mix(b.key() ^ m_opt.seed);
-        v += static_cast<int>(r % static_cast<std::uint64_t>(2 * m_opt.evalNoise + 1)) - m_opt.evalNoise;
+        v += static_cast<int>(r % static_cast<std::uint64_t>(2 * m_opt.evalNoise + 1)) -
+             m_opt.evalNoise;
     }
     return v;
 }
@@ -140,7 +144,8 @@ bool Searcher::isRepetition(const Board& b, int ply) const {
     return false;
 }
 
-void Searcher::scoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove, int ply) const {
+void Searcher::scoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove,
+                          int ply) const {
     const Color us = b.sideToMove();
     for (int i = 0; i < list.size; ++i) {
         const Move m = list.moves[i];
@@ -149,7 +154,8 @@ void Searcher::scoreMoves(const Board& b, const MoveList& list, int* scores, Mov
         } else if (b.isCapture(m) || Board::promotion(m) == kQueen) {
             const PieceType victim = b.captured(m);
             const int v = victim == kNoPiece ? 0 : kPieceValue[victim];
-            scores[i] = 100'000 + v * 10 - kPieceValue[b.moving(m)] / 10 + (Board::promotion(m) == kQueen ? 9000 : 0);
+            scores[i] = 100'000 + v * 10 - kPieceValue[b.moving(m)] / 10 +
+                        (Board::promotion(m) == kQueen ? 9000 : 0);
         } else if (m == m_killers[ply][0]) {
             scores[i] = 90'000;
         } else if (m == m_killers[ply][1]) {
@@ -172,7 +178,8 @@ Move pickNext(MoveList& list, int* scores, int index) {
 }
 } // namespace
 
-void Searcher::updateQuietStats(const Board& b, Move m, int depth, int ply, const Move* tried, int triedCount) {
+void Searcher::updateQuietStats(const Board& b, Move m, int depth, int ply, const Move* tried,
+                                int triedCount) {
     if (m_killers[ply][0] != m) {
         m_killers[ply][1] = m_killers[ply][0];
         m_killers[ply][0] = m;
@@ -205,8 +212,10 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
     }
 
     MoveList list;
-    if (inCheck) b.legalMoves(list);
-    else b.tacticalMoves(list);
+    if (inCheck)
+        b.legalMoves(list);
+    else
+        b.tacticalMoves(list);
     if (inCheck && list.size == 0) return -kMate + ply;
 
     int scores[256];
@@ -218,8 +227,9 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
             if (isBlind(b, m)) continue;
             // Delta pruning: even winning this piece cannot bring the score up to alpha.
             const PieceType victim = b.captured(m);
-            const int gain = (victim == kNoPiece ? 0 : kPieceValue[victim]) +
-                             (Board::promotion(m) == kQueen ? kPieceValue[kQueen] - kPieceValue[kPawn] : 0);
+            const int gain =
+                (victim == kNoPiece ? 0 : kPieceValue[victim]) +
+                (Board::promotion(m) == kQueen ? kPieceValue[kQueen] - kPieceValue[kPawn] : 0);
             if (standPat + gain + 200 <= alpha && Board::promotion(m) == kNoPiece) continue;
             // A bigger piece taking a pawn-defended one rarely pays.
             if (victim != kNoPiece && kPieceValue[b.moving(m)] > kPieceValue[victim] + 50) {
@@ -274,7 +284,8 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
         ttMove = e->move;
         if (!pvNode && e->depth >= depth) {
             const int s = scoreFromTT(e->score, ply);
-            if (e->bound == kExact || (e->bound == kLower && s >= beta) || (e->bound == kUpper && s <= alpha))
+            if (e->bound == kExact || (e->bound == kLower && s >= beta) ||
+                (e->bound == kUpper && s <= alpha))
                 return s;
         }
     }
@@ -368,7 +379,8 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
             if (score > alpha) {
                 alpha = score;
                 m_pv[ply][ply] = m;
-                for (int j = ply + 1; j < m_pvLength[ply + 1]; ++j) m_pv[ply][j] = m_pv[ply + 1][j];
+                for (int j = ply + 1; j < m_pvLength[ply + 1]; ++j)
+                    m_pv[ply][j] = m_pv[ply + 1][j];
                 m_pvLength[ply] = m_pvLength[ply + 1];
                 if (score >= beta) {
                     if (quiet) updateQuietStats(b, m, depth, ply, quietsTried, quietCount);
@@ -403,9 +415,11 @@ int Searcher::rootSearch(Board& b, int depth, int alpha, int beta) {
             score = -negamax(b, depth - 1, -beta, -alpha, 1, true);
         } else {
             // Weakened levels need a true score for every move near the best, not just a bound.
-            const int lower = keepWindow ? std::max(-kInfinity, alpha - m_opt.pickWindow - 1) : alpha;
+            const int lower =
+                keepWindow ? std::max(-kInfinity, alpha - m_opt.pickWindow - 1) : alpha;
             score = -negamax(b, depth - 1, -lower - 1, -lower, 1, true);
-            if (score > lower && score < beta) score = -negamax(b, depth - 1, -beta, -lower, 1, true);
+            if (score > lower && score < beta)
+                score = -negamax(b, depth - 1, -beta, -lower, 1, true);
         }
         m_keys.pop_back();
         b.unmake(rm.move);
@@ -417,7 +431,8 @@ int Searcher::rootSearch(Board& b, int depth, int alpha, int beta) {
             if (score > alpha) {
                 alpha = score;
                 m_pv[0][0] = rm.move;
-                for (int j = 1; j < m_pvLength[1]; ++j) m_pv[0][j] = m_pv[1][j];
+                for (int j = 1; j < m_pvLength[1]; ++j)
+                    m_pv[0][j] = m_pv[1][j];
                 m_pvLength[0] = std::max(m_pvLength[1], 1);
                 // Move the new best to the front; keep the order of the rest.
                 std::rotate(m_rootMoves.begin(), m_rootMoves.begin() + static_cast<long>(i),
@@ -442,7 +457,8 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     std::memset(m_killers, 0, sizeof m_killers);
     for (auto& side : m_history)
         for (auto& row : side)
-            for (int& h : row) h /= 4;
+            for (int& h : row)
+                h /= 4;
 
     MoveList list;
     board.legalMoves(list);
@@ -472,7 +488,8 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     std::vector<RootMove> completed = m_rootMoves;
     for (int depth = 1; depth <= m_opt.maxDepth; ++depth) {
         m_rootDepth = depth;
-        for (RootMove& rm : m_rootMoves) rm.score = -kInfinity;
+        for (RootMove& rm : m_rootMoves)
+            rm.score = -kInfinity;
         int alpha = -kInfinity;
         int beta = kInfinity;
         int delta = 30;
@@ -511,7 +528,8 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
         result.score = score;
         result.depth = depth;
         completed = m_rootMoves;
-        for (RootMove& rm : m_rootMoves) rm.previousScore = rm.score;
+        for (RootMove& rm : m_rootMoves)
+            rm.previousScore = rm.score;
         // Later iterations keep the best first and order the rest by their last scores.
         std::stable_sort(m_rootMoves.begin() + 1, m_rootMoves.end(),
                          [](const RootMove& a, const RootMove& c) { return a.score > c.score; });
@@ -541,13 +559,16 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
         double total = 0;
         for (const RootMove& rm : completed) {
             if (rm.score == -kInfinity || rm.score < top - m_opt.pickWindow) continue;
-            if (rm.score <= -kMateBound && top > -kMateBound) continue; // never walk into a seen mate
-            const double w = std::exp(-(top - rm.score) / double(std::max(1, m_opt.pickTemperature)));
+            if (rm.score <= -kMateBound && top > -kMateBound)
+                continue; // never walk into a seen mate
+            const double w =
+                std::exp(-(top - rm.score) / double(std::max(1, m_opt.pickTemperature)));
             candidates.push_back({rm.move, w});
             total += w;
         }
         if (!candidates.empty()) {
-            const double u = double(mix(m_opt.seed ^ 0xC0FFEEULL) % 1'000'000) / 1'000'000.0 * total;
+            const double u =
+                double(mix(m_opt.seed ^ 0xC0FFEEULL) % 1'000'000) / 1'000'000.0 * total;
             double acc = 0;
             for (const auto& [mv, w] : candidates) {
                 acc += w;

@@ -78,7 +78,8 @@ private:
     bool isRepetition(const Board& b, int ply) const;
     bool timeUp();
     void scoreMoves(const Board& b, const MoveList& list, int* scores, Move ttMove, int ply) const;
-    void updateQuietStats(const Board& b, Move m, int depth, int ply, const Move* tried, int triedCount);
+    void updateQuietStats(const Board& b, Move m, int depth, int ply, const Move* tried,
+                          int triedCount);
 
     std::unique_ptr<TranspositionTable> m_tt;
     SearchOptions m_opt;

@@ -1,8 +1,7 @@
-#include "zahak.h"
-
 #include "board.h"
 #include "levels.h"
 #include "search.h"
+#include "zahak.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +33,8 @@ std::uint64_t freshSeed() {
     static std::mutex seedMutex;
     static std::mt19937_64 rng{std::random_device{}()};
     std::lock_guard lock(seedMutex);
-    return rng() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return rng() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 } // namespace
@@ -63,7 +63,8 @@ int32_t ZahakSetPosition(const char* fen) {
     }
 }
 
-int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t capacity, int16_t* score) {
+int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t capacity,
+                             int16_t* score) {
     try {
         if (!out) return ZAHAK_ERR_NULL_ARGUMENT;
         if (level < kMinLevel || level > kMaxLevel) return ZAHAK_ERR_BAD_LEVEL;
@@ -86,7 +87,8 @@ int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t
         if (moves.size == 0) return ZAHAK_ERR_GAME_OVER;
 
         Searcher searcher(level == kMaxLevel ? 16 : 2);
-        const SearchResult result = searcher.search(*board, optionsForLevel(level, budgetMs, freshSeed()));
+        const SearchResult result =
+            searcher.search(*board, optionsForLevel(level, budgetMs, freshSeed()));
         if (result.best == kNoMove) return ZAHAK_ERR_INTERNAL;
 
         const std::string text = Board::uci(result.best);

@@ -1,10 +1,8 @@
 #include "zahak.h"
 
-#include <chess/game.h>
-
 #include <QTest>
-
 #include <atomic>
+#include <chess/game.h>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -36,6 +34,7 @@ struct Engine {
     bool ok() const { return setPosition && bestMove; }
 };
 
+constexpr const char* kPromotionMate = "k7/2P5/1K6/8/8/8/8/8 w - - 0 1";
 constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // A few positions of every phase: opening, middle game with tactics, castling and en passant
@@ -75,13 +74,21 @@ private slots:
         QTest::newRow("four fields") << QByteArray("4k3/8/8/8/8/8/8/4K3 w - -") << ZAHAK_OK;
         QTest::newRow("empty") << QByteArray("") << ZAHAK_ERR_BAD_FEN;
         QTest::newRow("garbage") << QByteArray("hello, engine") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("nine squares in a row") << QByteArray("rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("no black king") << QByteArray("8/8/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("pawn on the last rank") << QByteArray("P3k3/8/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("side not to move is in check") << QByteArray("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("bad side letter") << QByteArray("4k3/8/8/8/8/8/8/4K3 x - - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("control bytes") << QByteArray("4k3/8/8\x01/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
-        QTest::newRow("longer than 255 bytes") << (QByteArray(kStart) + QByteArray(300, ' ')) << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("nine squares in a row")
+            << QByteArray("rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
+            << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("no black king")
+            << QByteArray("8/8/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("pawn on the last rank")
+            << QByteArray("P3k3/8/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("side not to move is in check")
+            << QByteArray("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("bad side letter")
+            << QByteArray("4k3/8/8/8/8/8/8/4K3 x - - 0 1") << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("control bytes")
+            << QByteArray("4k3/8/8\x01/8/8/8/8/4K3 w - - 0 1") << ZAHAK_ERR_BAD_FEN;
+        QTest::newRow("longer than 255 bytes")
+            << (QByteArray(kStart) + QByteArray(300, ' ')) << ZAHAK_ERR_BAD_FEN;
     }
     void setPositionReportsEveryRefusal() {
         QFETCH(QByteArray, fen);
@@ -99,20 +106,32 @@ private slots:
         QTest::addColumn<bool>("nullOut");
         QTest::addColumn<int>("expected");
         const QByteArray start(kStart);
-        QTest::newRow("null buffer") << start << 3 << qint64(100) << 16 << true << ZAHAK_ERR_NULL_ARGUMENT;
-        QTest::newRow("capacity 0") << start << 3 << qint64(100) << 0 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
-        QTest::newRow("negative capacity") << start << 3 << qint64(100) << -16 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
-        QTest::newRow("capacity 4 holds no move") << start << 3 << qint64(100) << 4 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
-        // The only sensible move is a promotion: five letters and the terminator need six bytes.
-        QTest::newRow("promotion in 5 bytes") << QByteArray("8/P7/8/8/8/8/k7/2K5 w - - 0 1") << 7 << qint64(300) << 5 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
+        QTest::newRow("null buffer")
+            << start << 3 << qint64(100) << 16 << true << ZAHAK_ERR_NULL_ARGUMENT;
+        QTest::newRow("capacity 0")
+            << start << 3 << qint64(100) << 0 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
+        QTest::newRow("negative capacity")
+            << start << 3 << qint64(100) << -16 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
+        QTest::newRow("capacity 4 holds no move")
+            << start << 3 << qint64(100) << 4 << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
+        // Mate by promotion: five letters and the terminator need six bytes.
+        QTest::newRow("promotion in 5 bytes") << QByteArray(kPromotionMate) << 7 << qint64(300) << 5
+                                              << false << ZAHAK_ERR_BUFFER_TOO_SMALL;
         QTest::newRow("level 0") << start << 0 << qint64(100) << 16 << false << ZAHAK_ERR_BAD_LEVEL;
         QTest::newRow("level 8") << start << 8 << qint64(100) << 16 << false << ZAHAK_ERR_BAD_LEVEL;
-        QTest::newRow("negative level") << start << -3 << qint64(100) << 16 << false << ZAHAK_ERR_BAD_LEVEL;
-        QTest::newRow("zero budget") << start << 3 << qint64(0) << 16 << false << ZAHAK_ERR_BAD_BUDGET;
-        QTest::newRow("negative budget") << start << 3 << qint64(-1000) << 16 << false << ZAHAK_ERR_BAD_BUDGET;
-        QTest::newRow("after a refused FEN") << QByteArray() << 3 << qint64(100) << 16 << false << ZAHAK_ERR_NO_POSITION;
-        QTest::newRow("checkmated") << QByteArray("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3") << 7 << qint64(100) << 16 << false << ZAHAK_ERR_GAME_OVER;
-        QTest::newRow("stalemated") << QByteArray("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1") << 1 << qint64(100) << 16 << false << ZAHAK_ERR_GAME_OVER;
+        QTest::newRow("negative level")
+            << start << -3 << qint64(100) << 16 << false << ZAHAK_ERR_BAD_LEVEL;
+        QTest::newRow("zero budget")
+            << start << 3 << qint64(0) << 16 << false << ZAHAK_ERR_BAD_BUDGET;
+        QTest::newRow("negative budget")
+            << start << 3 << qint64(-1000) << 16 << false << ZAHAK_ERR_BAD_BUDGET;
+        QTest::newRow("after a refused FEN")
+            << QByteArray() << 3 << qint64(100) << 16 << false << ZAHAK_ERR_NO_POSITION;
+        QTest::newRow("checkmated")
+            << QByteArray("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3") << 7
+            << qint64(100) << 16 << false << ZAHAK_ERR_GAME_OVER;
+        QTest::newRow("stalemated") << QByteArray("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1") << 1
+                                    << qint64(100) << 16 << false << ZAHAK_ERR_GAME_OVER;
     }
     void bestMoveReportsEveryFailure() {
         QFETCH(QByteArray, fen);
@@ -130,25 +149,31 @@ private slots:
         char out[16];
         std::memset(out, 'x', sizeof out);
         int16_t score = 12345;
-        QCOMPARE(m_engine.bestMove(level, budget, nullOut ? nullptr : out, capacity, &score), expected);
+        QCOMPARE(m_engine.bestMove(level, budget, nullOut ? nullptr : out, capacity, &score),
+                 expected);
         // A failure writes nothing.
         QCOMPARE(QByteArray(out, sizeof out), QByteArray(sizeof out, 'x'));
         QCOMPARE(score, int16_t(12345));
     }
 
     void promotionFitsInSixBytes() {
-        QCOMPARE(m_engine.setPosition("8/P7/8/8/8/8/k7/2K5 w - - 0 1"), ZAHAK_OK);
+        QCOMPARE(m_engine.setPosition(kPromotionMate), ZAHAK_OK);
         char out[6];
         QCOMPARE(m_engine.bestMove(7, 300, out, sizeof out, nullptr), ZAHAK_OK);
-        QCOMPARE(QByteArray(out), QByteArray("a7a8q"));
+        // c8=Q and c8=R both mate.
+        QVERIFY2(QByteArray(out) == "c7c8q" || QByteArray(out) == "c7c8r", out);
     }
 
     void levelSevenFindsMateInOne_data() {
         QTest::addColumn<QByteArray>("fen");
         QTest::addColumn<QByteArray>("mate");
-        QTest::newRow("scholar's mate") << QByteArray("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4") << QByteArray("h5f7");
-        QTest::newRow("back rank, Black") << QByteArray("3r2k1/8/8/8/8/8/5PPP/6K1 b - - 0 1") << QByteArray("d8d1");
-        QTest::newRow("smothered") << QByteArray("6rk/6pp/8/6N1/8/8/8/6K1 w - - 0 1") << QByteArray("g5f7");
+        QTest::newRow("scholar's mate")
+            << QByteArray("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4")
+            << QByteArray("h5f7");
+        QTest::newRow("back rank, Black")
+            << QByteArray("3r2k1/8/8/8/8/8/5PPP/6K1 b - - 0 1") << QByteArray("d8d1");
+        QTest::newRow("smothered")
+            << QByteArray("6rk/6pp/8/6N1/8/8/8/6K1 w - - 0 1") << QByteArray("g5f7");
     }
     void levelSevenFindsMateInOne() {
         QFETCH(QByteArray, fen);
@@ -197,7 +222,8 @@ private slots:
                     char out[16] = {};
                     int16_t score = 0;
                     if (engine.setPosition(fen) != ZAHAK_OK ||
-                        engine.bestMove(1 + (t + round) % 7, 60, out, sizeof out, &score) != ZAHAK_OK ||
+                        engine.bestMove(1 + (t + round) % 7, 60, out, sizeof out, &score) !=
+                            ZAHAK_OK ||
                         !isLegal(fen, out))
                         ++failures;
                 }
@@ -211,11 +237,13 @@ private slots:
                 const int32_t rc = engine.bestMove(2, 40, out, sizeof out, nullptr);
                 if (rc == ZAHAK_ERR_NO_POSITION) continue;
                 bool legalSomewhere = false;
-                for (const char* fen : kPositions) legalSomewhere = legalSomewhere || isLegal(fen, out);
+                for (const char* fen : kPositions)
+                    legalSomewhere = legalSomewhere || isLegal(fen, out);
                 if (rc != ZAHAK_OK || !legalSomewhere) ++failures;
             }
         });
-        for (auto& th : threads) th.join();
+        for (auto& th : threads)
+            th.join();
         QCOMPARE(failures.load(), 0);
     }
 };

@@ -10,58 +10,56 @@
 // rule and the ply cap draw. Results are from engine 1's side.
 
 #include <chess/game.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // Opening lines (UCI moves from the starting position): open, semi-open, closed and flank games.
 const char* const kOpenings[] = {
-    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",          // Spanish
-    "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5",          // Italian
-    "e2e4 e7e5 g1f3 b8c6 d2d4 e5d4 f3d4",     // Scotch
-    "e2e4 e7e5 g1f3 g8f6 f3e5 d7d6",          // Petrov
-    "e2e4 e7e5 f2f4 e5f4 g1f3",               // King's gambit
+    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",                     // Spanish
+    "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5",                     // Italian
+    "e2e4 e7e5 g1f3 b8c6 d2d4 e5d4 f3d4",                // Scotch
+    "e2e4 e7e5 g1f3 g8f6 f3e5 d7d6",                     // Petrov
+    "e2e4 e7e5 f2f4 e5f4 g1f3",                          // King's gambit
     "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6", // Sicilian Najdorf
-    "e2e4 c7c5 b1c3 b8c6 g2g3",               // Closed Sicilian
-    "e2e4 c7c5 g1f3 e7e6 d2d4 c5d4 f3d4",     // Sicilian Taimanov shape
-    "e2e4 e7e6 d2d4 d7d5 b1c3 g8f6",          // French classical
-    "e2e4 e7e6 d2d4 d7d5 e4e5 c7c5",          // French advance
-    "e2e4 c7c6 d2d4 d7d5 e4d5 c6d5",          // Caro-Kann exchange
-    "e2e4 c7c6 d2d4 d7d5 e4e5 c8f5",          // Caro-Kann advance
-    "e2e4 d7d5 e4d5 d8d5 b1c3 d5a5",          // Scandinavian
-    "e2e4 g8f6 e4e5 f6d5 d2d4 d7d6",          // Alekhine
-    "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6",          // Pirc
-    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6",          // Queen's gambit declined
-    "d2d4 d7d5 c2c4 d5c4 g1f3 g8f6",          // Queen's gambit accepted
-    "d2d4 d7d5 c2c4 c7c6 g1f3 g8f6",          // Slav
-    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7 e2e4 d7d6", // King's Indian
-    "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4",          // Nimzo-Indian
-    "d2d4 g8f6 c2c4 e7e6 g1f3 b7b6",          // Queen's Indian
-    "d2d4 g8f6 c2c4 c7c5 d4d5 e7e6",          // Benoni
-    "d2d4 f7f5 g2g3 g8f6 f1g2",               // Dutch
-    "d2d4 d7d5 g1f3 g8f6 c1f4",               // London
-    "c2c4 e7e5 b1c3 g8f6 g2g3",               // English
-    "c2c4 c7c5 g1f3 g8f6 b1c3 b8c6",          // Symmetrical English
-    "g1f3 d7d5 g2g3 g8f6 f1g2 c7c6",          // Reti
-    "e2e4 e7e5 b1c3 g8f6 f2f4",               // Vienna
-    "e2e4 b7b6 d2d4 c8b7",                    // Owen
-    "b2b3 e7e5 c1b2 b8c6",                    // Larsen
-    "d2d4 g8f6 c2c4 g7g6 b1c3 d7d5",          // Grünfeld
-    "e2e4 e7e5 g1f3 d7d6 d2d4 g8f6",          // Philidor
+    "e2e4 c7c5 b1c3 b8c6 g2g3",                          // Closed Sicilian
+    "e2e4 c7c5 g1f3 e7e6 d2d4 c5d4 f3d4",                // Sicilian Taimanov shape
+    "e2e4 e7e6 d2d4 d7d5 b1c3 g8f6",                     // French classical
+    "e2e4 e7e6 d2d4 d7d5 e4e5 c7c5",                     // French advance
+    "e2e4 c7c6 d2d4 d7d5 e4d5 c6d5",                     // Caro-Kann exchange
+    "e2e4 c7c6 d2d4 d7d5 e4e5 c8f5",                     // Caro-Kann advance
+    "e2e4 d7d5 e4d5 d8d5 b1c3 d5a5",                     // Scandinavian
+    "e2e4 g8f6 e4e5 f6d5 d2d4 d7d6",                     // Alekhine
+    "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6",                     // Pirc
+    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6",                     // Queen's gambit declined
+    "d2d4 d7d5 c2c4 d5c4 g1f3 g8f6",                     // Queen's gambit accepted
+    "d2d4 d7d5 c2c4 c7c6 g1f3 g8f6",                     // Slav
+    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7 e2e4 d7d6",           // King's Indian
+    "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4",                     // Nimzo-Indian
+    "d2d4 g8f6 c2c4 e7e6 g1f3 b7b6",                     // Queen's Indian
+    "d2d4 g8f6 c2c4 c7c5 d4d5 e7e6",                     // Benoni
+    "d2d4 f7f5 g2g3 g8f6 f1g2",                          // Dutch
+    "d2d4 d7d5 g1f3 g8f6 c1f4",                          // London
+    "c2c4 e7e5 b1c3 g8f6 g2g3",                          // English
+    "c2c4 c7c5 g1f3 g8f6 b1c3 b8c6",                     // Symmetrical English
+    "g1f3 d7d5 g2g3 g8f6 f1g2 c7c6",                     // Reti
+    "e2e4 e7e5 b1c3 g8f6 f2f4",                          // Vienna
+    "e2e4 b7b6 d2d4 c8b7",                               // Owen
+    "b2b3 e7e5 c1b2 b8c6",                               // Larsen
+    "d2d4 g8f6 c2c4 g7g6 b1c3 d7d5",                     // Grünfeld
+    "e2e4 e7e5 g1f3 d7d6 d2d4 g8f6",                     // Philidor
 };
 constexpr int kOpeningCount = sizeof(kOpenings) / sizeof(kOpenings[0]);
 
@@ -92,7 +90,8 @@ public:
         if (!waitFor("uciok", 10'000)) return false;
         for (const std::string& o : m_options) {
             const auto eq = o.find('=');
-            send("setoption name " + o.substr(0, eq) + " value " + (eq == std::string::npos ? "" : o.substr(eq + 1)));
+            send("setoption name " + o.substr(0, eq) + " value " +
+                 (eq == std::string::npos ? "" : o.substr(eq + 1)));
         }
         return ready();
     }
@@ -109,7 +108,8 @@ public:
 
     // The next line, or nothing after `timeoutMs` or when the engine has gone.
     std::optional<std::string> readLine(int timeoutMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             const auto nl = m_buffer.find('\n');
             if (nl != std::string::npos) {
@@ -118,7 +118,9 @@ public:
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
             if (left <= 0 || m_dead) return std::nullopt;
             pollfd p{m_out, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -139,7 +141,8 @@ public:
     }
 
     // Asks for a move; nothing when the engine does not answer in time.
-    std::optional<std::string> bestMove(const std::string& positionCommand, int movetime, int& scoreCp) {
+    std::optional<std::string> bestMove(const std::string& positionCommand, int movetime,
+                                        int& scoreCp) {
         send(positionCommand);
         send("go " + (m_go.empty() ? "movetime " + std::to_string(movetime) : m_go));
         while (auto line = readLine(movetime * 10 + 5'000)) {
@@ -198,13 +201,15 @@ struct GameRecord {
     std::string moves;
 };
 
-GameRecord playGame(Engine& white, Engine& black, const std::string& opening, int movetime, int maxPlies) {
+GameRecord playGame(Engine& white, Engine& black, const std::string& opening, int movetime,
+                    int maxPlies) {
     chess::Game game;
     std::string moves;
     {
         std::istringstream in(opening);
         std::string uci;
-        while (in >> uci && game.makeMove(uci)) moves += (moves.empty() ? "" : " ") + uci;
+        while (in >> uci && game.makeMove(uci))
+            moves += (moves.empty() ? "" : " ") + uci;
     }
     white.send("ucinewgame");
     black.send("ucinewgame");
@@ -213,10 +218,12 @@ GameRecord playGame(Engine& white, Engine& black, const std::string& opening, in
     for (int ply = 0;; ++ply) {
         const bool whiteToMove = game.sideToMove() == chess::White;
         switch (game.status()) {
-        case chess::GameStatus::Ongoing: break;
+        case chess::GameStatus::Ongoing:
+            break;
         case chess::GameStatus::Checkmate:
             return {whiteToMove ? Outcome::BlackWins : Outcome::WhiteWins, "checkmate", moves};
-        default: return {Outcome::Draw, chess::statusName(game.status()), moves};
+        default:
+            return {Outcome::Draw, chess::statusName(game.status()), moves};
         }
         if (ply >= maxPlies) return {Outcome::Draw, "ply cap", moves};
         Engine& e = whiteToMove ? white : black;
@@ -230,7 +237,9 @@ GameRecord playGame(Engine& white, Engine& black, const std::string& opening, in
 }
 
 // Elo difference for a score fraction.
-double elo(double s) { return -400.0 * std::log10(1.0 / s - 1.0); }
+double elo(double s) {
+    return -400.0 * std::log10(1.0 / s - 1.0);
+}
 
 } // namespace
 
@@ -249,24 +258,36 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--e1") cmd[0] = value();
-        else if (a == "--e2") cmd[1] = value();
-        else if (a == "--o1") opts[0].push_back(value());
-        else if (a == "--o2") opts[1].push_back(value());
-        else if (a == "--go1") goArgs[0] = value();
-        else if (a == "--go2") goArgs[1] = value();
-        else if (a == "--games") games = std::stoi(value());
-        else if (a == "--movetime") movetime = std::stoi(value());
-        else if (a == "--max-plies") maxPlies = std::stoi(value());
-        else if (a == "--first-opening") firstOpening = std::stoi(value());
-        else if (a == "-v" || a == "--verbose") verbose = true;
+        if (a == "--e1")
+            cmd[0] = value();
+        else if (a == "--e2")
+            cmd[1] = value();
+        else if (a == "--o1")
+            opts[0].push_back(value());
+        else if (a == "--o2")
+            opts[1].push_back(value());
+        else if (a == "--go1")
+            goArgs[0] = value();
+        else if (a == "--go2")
+            goArgs[1] = value();
+        else if (a == "--games")
+            games = std::stoi(value());
+        else if (a == "--movetime")
+            movetime = std::stoi(value());
+        else if (a == "--max-plies")
+            maxPlies = std::stoi(value());
+        else if (a == "--first-opening")
+            firstOpening = std::stoi(value());
+        else if (a == "-v" || a == "--verbose")
+            verbose = true;
         else {
             std::cerr << "unknown argument " << a << "\n";
             return 2;
         }
     }
     if (cmd[0].empty() || cmd[1].empty() || games < 1 || movetime < 1) {
-        std::cerr << "usage: zahak-match --e1 CMD --e2 CMD [--o1 N=V] [--o2 N=V] [--go1 ARGS] [--go2 ARGS]"
+        std::cerr << "usage: zahak-match --e1 CMD --e2 CMD [--o1 N=V] [--o2 N=V] [--go1 ARGS] "
+                     "[--go2 ARGS]"
                      " [--games N] [--movetime MS] [--max-plies N]\n";
         return 2;
     }
@@ -281,21 +302,30 @@ int main(int argc, char** argv) {
     for (int g = 0; g < games; ++g) {
         const std::string opening = kOpenings[(firstOpening + g / 2) % kOpeningCount];
         const bool e1White = g % 2 == 0;
-        GameRecord r = e1White ? playGame(e1, e2, opening, movetime, maxPlies) : playGame(e2, e1, opening, movetime, maxPlies);
-        const bool e1Won = (r.outcome == Outcome::WhiteWins && e1White) || (r.outcome == Outcome::BlackWins && !e1White);
-        if (r.outcome == Outcome::Draw) ++draws;
-        else if (e1Won) ++wins;
-        else ++losses;
+        GameRecord r = e1White ? playGame(e1, e2, opening, movetime, maxPlies)
+                               : playGame(e2, e1, opening, movetime, maxPlies);
+        const bool e1Won = (r.outcome == Outcome::WhiteWins && e1White) ||
+                           (r.outcome == Outcome::BlackWins && !e1White);
+        if (r.outcome == Outcome::Draw)
+            ++draws;
+        else if (e1Won)
+            ++wins;
+        else
+            ++losses;
         std::cout << "game " << g + 1 << ": " << (e1White ? "e1-e2 " : "e2-e1 ")
-                  << (r.outcome == Outcome::WhiteWins ? "1-0" : r.outcome == Outcome::BlackWins ? "0-1" : "1/2-1/2")
-                  << " (" << r.reason << ")  [+" << wins << " =" << draws << " -" << losses << "]\n";
+                  << (r.outcome == Outcome::WhiteWins   ? "1-0"
+                      : r.outcome == Outcome::BlackWins ? "0-1"
+                                                        : "1/2-1/2")
+                  << " (" << r.reason << ")  [+" << wins << " =" << draws << " -" << losses
+                  << "]\n";
         if (verbose) std::cout << "  moves: " << r.moves << "\n";
         std::cout.flush();
     }
     const double n = games;
     const double s = (wins + 0.5 * draws) / n;
     // Standard error of the mean score per game, then a 95 % interval mapped through the Elo curve.
-    const double var = (wins * std::pow(1 - s, 2) + draws * std::pow(0.5 - s, 2) + losses * std::pow(s, 2)) / n;
+    const double var =
+        (wins * std::pow(1 - s, 2) + draws * std::pow(0.5 - s, 2) + losses * std::pow(s, 2)) / n;
     const double margin = 1.96 * std::sqrt(var / n);
     auto eloText = [](double x) {
         if (x <= 0) return std::string("-inf");
@@ -304,7 +334,8 @@ int main(int argc, char** argv) {
         std::snprintf(b, sizeof b, "%+.0f", elo(x));
         return std::string(b);
     };
-    std::printf("games %d: +%d =%d -%d  score %.1f%%  elo %s  (95%% interval %s .. %s)\n", games, wins, draws,
-                losses, s * 100, eloText(s).c_str(), eloText(s - margin).c_str(), eloText(s + margin).c_str());
+    std::printf("games %d: +%d =%d -%d  score %.1f%%  elo %s  (95%% interval %s .. %s)\n", games,
+                wins, draws, losses, s * 100, eloText(s).c_str(), eloText(s - margin).c_str(),
+                eloText(s + margin).c_str());
     return 0;
 }

@@ -6,9 +6,8 @@
 #include "levels.h"
 #include "search.h"
 
-#include <chess/position.h>
-
 #include <algorithm>
+#include <chess/position.h>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -31,7 +30,8 @@ struct State {
 };
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
@@ -49,7 +49,8 @@ void setOption(State& st, std::istringstream& in) {
         target += word;
     }
     try {
-        if (lower(name) == "level") st.level = std::clamp(std::stoi(value), kMinLevel, kMaxLevel);
+        if (lower(name) == "level")
+            st.level = std::clamp(std::stoi(value), kMinLevel, kMaxLevel);
         else if (lower(name) == "hash") {
             st.hashMb = static_cast<std::size_t>(std::clamp(std::stoi(value), 1, 1024));
             st.searcher = std::make_unique<Searcher>(st.hashMb);
@@ -65,7 +66,8 @@ void setPosition(State& st, std::istringstream& in) {
     chess::Position pos;
     if (word == "fen") {
         std::string fen, part;
-        while (in >> part && part != "moves") fen += (fen.empty() ? "" : " ") + part;
+        while (in >> part && part != "moves")
+            fen += (fen.empty() ? "" : " ") + part;
         auto parsed = chess::Position::fromFen(fen);
         if (!parsed) {
             std::cout << "info string bad fen" << std::endl;
@@ -105,22 +107,32 @@ void go(State& st, std::istringstream& in) {
             in >> v;
             return v;
         };
-        if (word == "movetime") movetime = next();
-        else if (word == "wtime") wtime = next();
-        else if (word == "btime") btime = next();
-        else if (word == "winc") winc = next();
-        else if (word == "binc") binc = next();
-        else if (word == "movestogo") movestogo = next();
-        else if (word == "depth") depth = static_cast<int>(next());
-        else if (word == "nodes") nodes = static_cast<std::uint64_t>(next());
+        if (word == "movetime")
+            movetime = next();
+        else if (word == "wtime")
+            wtime = next();
+        else if (word == "btime")
+            btime = next();
+        else if (word == "winc")
+            winc = next();
+        else if (word == "binc")
+            binc = next();
+        else if (word == "movestogo")
+            movestogo = next();
+        else if (word == "depth")
+            depth = static_cast<int>(next());
+        else if (word == "nodes")
+            nodes = static_cast<std::uint64_t>(next());
     }
     const bool white = st.pos.sideToMove() == chess::White;
     const std::int64_t left = white ? wtime : btime;
     std::int64_t budget = 10'000;
-    if (movetime > 0) budget = movetime;
+    if (movetime > 0)
+        budget = movetime;
     else if (left >= 0) {
         const std::int64_t inc = white ? winc : binc;
-        budget = std::max<std::int64_t>(10, left / (movestogo > 0 ? movestogo + 1 : 30) + inc * 3 / 4);
+        budget =
+            std::max<std::int64_t>(10, left / (movestogo > 0 ? movestogo + 1 : 30) + inc * 3 / 4);
         budget = std::min(budget, std::max<std::int64_t>(10, left - 50));
     } else if (depth > 0 || nodes > 0) {
         budget = 3'600'000;
@@ -145,9 +157,11 @@ void go(State& st, std::istringstream& in) {
             std::cout << "cp " << info.score;
         }
         std::cout << " nodes " << info.nodes << " time " << info.elapsedMs;
-        if (info.elapsedMs > 0) std::cout << " nps " << info.nodes * 1000 / static_cast<std::uint64_t>(info.elapsedMs);
+        if (info.elapsedMs > 0)
+            std::cout << " nps " << info.nodes * 1000 / static_cast<std::uint64_t>(info.elapsedMs);
         std::cout << " pv";
-        for (Move m : info.pv) std::cout << ' ' << Board::uci(m);
+        for (Move m : info.pv)
+            std::cout << ' ' << Board::uci(m);
         std::cout << std::endl;
     });
     std::cout << "bestmove " << Board::uci(r.best) << std::endl;
