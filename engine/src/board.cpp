@@ -1,5 +1,6 @@
 #include "board.h"
 
+#include <algorithm>
 #include <chess/bitboard.h>
 
 namespace zahak {
@@ -157,6 +158,41 @@ bool Board::givesCheck(Move m) {
     const bool check = inCheck();
     unmake(m);
     return check;
+}
+
+int Board::see(Move m) const {
+    static constexpr int kValue[7] = {100, 320, 330, 500, 950, 20000, 0};
+    const int from = Board::from(m);
+    const int target = Board::to(m);
+    const PieceType victim = captured(m);
+    int gain[40];
+    int d = 0;
+    gain[0] = victim == kNoPiece ? 0 : kValue[victim];
+    Bitboard occ = m_pos.pieces() ^ (Bitboard(1) << from);
+    if (toLib(m).isEnPassant()) occ ^= Bitboard(1) << (target + (sideToMove() == kWhite ? 8 : -8));
+    int attackerValue = kValue[pieceOn(from)];
+    chess::Color side = ~m_pos.sideToMove();
+    Bitboard attackers = m_pos.attackersTo(target, occ) & occ;
+    while (d < 38) {
+        ++d;
+        gain[d] = attackerValue - gain[d - 1];
+        if (std::max(-gain[d - 1], gain[d]) < 0) break;
+        const Bitboard mine = attackers & m_pos.pieces(side);
+        if (!mine) break;
+        int pt = chess::Pawn;
+        Bitboard pick = 0;
+        for (; pt <= chess::King; ++pt) {
+            pick = mine & m_pos.pieces(static_cast<chess::PieceType>(pt));
+            if (pick) break;
+        }
+        occ ^= pick & (~pick + 1); // the least valuable attacker leaves its square
+        attackers = m_pos.attackersTo(target, occ) & occ;
+        attackerValue = kValue[pt];
+        side = ~side;
+    }
+    while (--d > 0)
+        gain[d - 1] = -std::max(-gain[d - 1], gain[d]);
+    return gain[0];
 }
 
 std::string uciText(chess::Move m) {

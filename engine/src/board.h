@@ -76,6 +76,9 @@ public:
     PieceType captured(Move m) const; // kPawn for en passant, kNoPiece for a quiet move
     PieceType moving(Move m) const { return pieceOn(from(m)); }
     bool givesCheck(Move m);
+    // Static exchange evaluation of a capture on its target square, in centipawns for the side
+    // making it (captures by the least valuable piece first, x-rays included).
+    int see(Move m) const;
     static std::string uci(Move m);
     // The legal move with this UCI text, or kNoMove.
     Move parseUci(std::string_view text) const;

@@ -7,12 +7,19 @@ namespace zahak {
 namespace {
 // label, rating, depth, cap ms, nodes, quiescence, noise, blind %, window, temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
-    {"Beginner", 400, 1, 150, 0, false, 100, 30, 200, 80},
-    {"Novice", 700, 2, 200, 0, true, 70, 15, 120, 50},
-    {"Casual", 1000, 3, 300, 0, true, 45, 6, 70, 30},
-    {"Intermediate", 1300, 4, 400, 0, true, 30, 2, 40, 20},
-    {"Advanced", 1600, 6, 500, 0, true, 15, 0, 20, 10},
-    {"Expert", 1900, 9, 700, 0, true, 6, 0, 8, 5},
+    // Nearly random among moves that do not lose much; sees only its own captures and misses
+    // more than half of them.
+    {"Beginner", 400, 1, 100, 0, false, 250, 55, 600, 300},
+    // Takes what is offered more often; still blind to the reply.
+    {"Novice", 700, 1, 100, 0, false, 150, 40, 300, 120},
+    // Sees capture sequences to their end, but only one move deep.
+    {"Casual", 1000, 1, 150, 0, true, 150, 40, 300, 150},
+    // Three plies: simple threats, but a noisy judge that overlooks many captures.
+    {"Intermediate", 1300, 3, 250, 0, true, 150, 40, 300, 150},
+    {"Advanced", 1600, 4, 400, 0, true, 120, 30, 250, 100},
+    // A club player: sound tactics a few moves deep, small misjudgements.
+    {"Expert", 1900, 6, 600, 0, true, 40, 5, 60, 25},
+    // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };
 } // namespace

@@ -231,11 +231,10 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
                 (victim == kNoPiece ? 0 : kPieceValue[victim]) +
                 (Board::promotion(m) == kQueen ? kPieceValue[kQueen] - kPieceValue[kPawn] : 0);
             if (standPat + gain + 200 <= alpha && Board::promotion(m) == kNoPiece) continue;
-            // A bigger piece taking a pawn-defended one rarely pays.
-            if (victim != kNoPiece && kPieceValue[b.moving(m)] > kPieceValue[victim] + 50) {
-                const Bitboard theirPawns = b.pieces(~b.sideToMove(), kPawn);
-                if (pawnAttacks(b.sideToMove(), Board::to(m)) & theirPawns) continue;
-            }
+            // Captures that lose material in the exchange are not worth a look here.
+            if (victim != kNoPiece && kPieceValue[b.moving(m)] > kPieceValue[victim] &&
+                b.see(m) < 0)
+                continue;
         }
         b.make(m);
         m_keys.push_back(b.key());

@@ -7,8 +7,11 @@
 // Games start from a varied set of opening positions; each opening is played twice with the
 // colours swapped. The rules library judges every move: an illegal move, a crash or a silent engine
 // loses, checkmate wins, stalemate, insufficient material, threefold repetition, the fifty-move
-// rule and the ply cap draw. Results are from engine 1's side.
+// rule and the ply cap draw. Results are from engine 1's side. A command written as
+// "xboard:<command>" is a WinBoard (protocol 2) engine; its options (--o1/--o2) are sent as
+// commands.
 
+#include <algorithm>
 #include <chess/game.h>
 #include <chrono>
 #include <cmath>
@@ -66,7 +69,12 @@ constexpr int kOpeningCount = sizeof(kOpenings) / sizeof(kOpenings[0]);
 class Engine {
 public:
     Engine(std::string command, std::vector<std::string> options, std::string goArgs)
-        : m_command(std::move(command)), m_options(std::move(options)), m_go(std::move(goArgs)) {}
+        : m_command(std::move(command)), m_options(std::move(options)), m_go(std::move(goArgs)) {
+        if (m_command.rfind("xboard:", 0) == 0) {
+            m_xboard = true;
+            m_command.erase(0, 7);
+        }
+    }
     ~Engine() { stop(); }
 
     bool start() {
@@ -86,6 +94,18 @@ public:
         close(fromChild[1]);
         m_in = toChild[1];
         m_out = fromChild[0];
+        if (m_xboard) {
+            send("xboard");
+            send("protover 2");
+            // Engines that know protocol 2 list their features; older ones stay silent.
+            while (auto line = readLine(2'000)) {
+                if (line->find("usermove=1") != std::string::npos) m_userMove = true;
+                if (line->find("done=1") != std::string::npos) break;
+            }
+            for (const std::string& o : m_options)
+                send(o);
+            return !m_dead;
+        }
         send("uci");
         if (!waitFor("uciok", 10'000)) return false;
         for (const std::string& o : m_options) {
@@ -97,6 +117,7 @@ public:
     }
 
     bool ready() {
+        if (m_xboard) return !m_dead;
         send("isready");
         return waitFor("readyok", 10'000);
     }
@@ -140,10 +161,13 @@ public:
         return false;
     }
 
-    // Asks for a move; nothing when the engine does not answer in time.
-    std::optional<std::string> bestMove(const std::string& positionCommand, int movetime,
-                                        int& scoreCp) {
-        send(positionCommand);
+    void newGame() { send(m_xboard ? "new" : "ucinewgame"); }
+
+    // Asks for a move after `moves` (UCI texts from the starting position); nothing when the
+    // engine does not answer in time.
+    std::optional<std::string> bestMove(const std::string& moves, int movetime, int& scoreCp) {
+        if (m_xboard) return xboardMove(moves, movetime);
+        send(moves.empty() ? "position startpos" : "position startpos moves " + moves);
         send("go " + (m_go.empty() ? "movetime " + std::to_string(movetime) : m_go));
         while (auto line = readLine(movetime * 10 + 5'000)) {
             std::istringstream in(*line);
@@ -158,6 +182,37 @@ public:
                 in >> mv;
                 return mv;
             }
+        }
+        return std::nullopt;
+    }
+
+    // WinBoard engines get the game replayed from a new board and a clock of 40 moves in
+    // 40 × movetime, so that they spend about movetime on the move.
+    std::optional<std::string> xboardMove(const std::string& moves, int movetime) {
+        send("new");
+        send("force");
+        send("easy");
+        std::istringstream in(moves);
+        std::string mv;
+        while (in >> mv)
+            send(m_userMove ? "usermove " + mv : mv);
+        const int seconds = std::max(1, movetime * 40 / 1000);
+        send("level 40 " + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+             std::to_string(seconds % 60) + " 0");
+        const int centis = std::max(1, movetime * 40 / 10);
+        send("time " + std::to_string(centis));
+        send("otim " + std::to_string(centis));
+        send("go");
+        while (auto line = readLine(movetime * 10 + 5'000)) {
+            std::istringstream words(*line);
+            std::string word;
+            words >> word;
+            if (word == "move") {
+                std::string reply;
+                words >> reply;
+                return reply;
+            }
+            if (word.rfind("Illegal", 0) == 0 || word == "Error") return std::string("(refused)");
         }
         return std::nullopt;
     }
@@ -190,6 +245,8 @@ private:
     int m_in = -1;
     int m_out = -1;
     bool m_dead = false;
+    bool m_xboard = false;
+    bool m_userMove = false;
     std::string m_buffer;
 };
 
@@ -211,8 +268,8 @@ GameRecord playGame(Engine& white, Engine& black, const std::string& opening, in
         while (in >> uci && game.makeMove(uci))
             moves += (moves.empty() ? "" : " ") + uci;
     }
-    white.send("ucinewgame");
-    black.send("ucinewgame");
+    white.newGame();
+    black.newGame();
     white.ready();
     black.ready();
     for (int ply = 0;; ++ply) {
@@ -228,7 +285,7 @@ GameRecord playGame(Engine& white, Engine& black, const std::string& opening, in
         if (ply >= maxPlies) return {Outcome::Draw, "ply cap", moves};
         Engine& e = whiteToMove ? white : black;
         int score = 0;
-        const auto reply = e.bestMove("position startpos moves " + moves, movetime, score);
+        const auto reply = e.bestMove(moves, movetime, score);
         const Outcome loss = whiteToMove ? Outcome::BlackWins : Outcome::WhiteWins;
         if (!reply) return {loss, "no answer", moves};
         if (!game.makeMove(*reply)) return {loss, "illegal move " + *reply, moves};

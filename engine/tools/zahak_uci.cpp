@@ -27,6 +27,9 @@ struct State {
     chess::Position pos;
     std::vector<std::uint64_t> history; // keys of the positions before `pos`
     std::mt19937_64 rng{std::random_device{}()};
+    // Tuning overrides of the level's settings (-1: the level's own value).
+    int depth = -1, noise = -1, blind = -1, window = -1, temperature = -1, quiescence = -1,
+        capMs = -1;
 };
 
 std::string lower(std::string s) {
@@ -49,9 +52,24 @@ void setOption(State& st, std::istringstream& in) {
         target += word;
     }
     try {
-        if (lower(name) == "level")
+        const std::string n = lower(name);
+        if (n == "level")
             st.level = std::clamp(std::stoi(value), kMinLevel, kMaxLevel);
-        else if (lower(name) == "hash") {
+        else if (n == "tunedepth")
+            st.depth = std::stoi(value);
+        else if (n == "tunenoise")
+            st.noise = std::stoi(value);
+        else if (n == "tuneblind")
+            st.blind = std::stoi(value);
+        else if (n == "tunewindow")
+            st.window = std::stoi(value);
+        else if (n == "tunetemperature")
+            st.temperature = std::stoi(value);
+        else if (n == "tunequiescence")
+            st.quiescence = std::stoi(value);
+        else if (n == "tunecapms")
+            st.capMs = std::stoi(value);
+        else if (n == "hash") {
             st.hashMb = static_cast<std::size_t>(std::clamp(std::stoi(value), 1, 1024));
             st.searcher = std::make_unique<Searcher>(st.hashMb);
         }
@@ -146,6 +164,16 @@ void go(State& st, std::istringstream& in) {
         return;
     }
     SearchOptions opt = optionsForLevel(st.level, budget, st.rng());
+    if (st.depth > 0) opt.maxDepth = st.depth;
+    if (st.noise >= 0) opt.evalNoise = st.noise;
+    if (st.blind >= 0) opt.blindPercent = st.blind;
+    if (st.window >= 0) opt.pickWindow = st.window;
+    if (st.temperature > 0) opt.pickTemperature = st.temperature;
+    if (st.quiescence >= 0) opt.quiescence = st.quiescence != 0;
+    if (st.capMs > 0) {
+        opt.hardMs = std::min<std::int64_t>(opt.hardMs, st.capMs);
+        opt.softMs = std::max<std::int64_t>(1, opt.hardMs / 2);
+    }
     if (depth > 0) opt.maxDepth = std::min(opt.maxDepth, depth);
     if (nodes > 0) opt.maxNodes = nodes;
     const SearchResult r = st.searcher->search(board, opt, st.history, [](const SearchInfo& info) {
@@ -181,6 +209,14 @@ int main() {
             std::cout << "id name Zahak\nid author Brevane\n"
                       << "option name Level type spin default 7 min 1 max 7\n"
                       << "option name Hash type spin default 16 min 1 max 1024\n"
+                      // Tuning knobs for calibration matches; -1 keeps the level's value.
+                      << "option name TuneDepth type spin default -1 min -1 max 100\n"
+                      << "option name TuneNoise type spin default -1 min -1 max 1000\n"
+                      << "option name TuneBlind type spin default -1 min -1 max 100\n"
+                      << "option name TuneWindow type spin default -1 min -1 max 1000\n"
+                      << "option name TuneTemperature type spin default -1 min -1 max 1000\n"
+                      << "option name TuneQuiescence type spin default -1 min -1 max 1\n"
+                      << "option name TuneCapMs type spin default -1 min -1 max 60000\n"
                       << "uciok" << std::endl;
         } else if (cmd == "isready") {
             std::cout << "readyok" << std::endl;
