@@ -9,7 +9,7 @@ namespace {
 constexpr LevelParams kLevels[kMaxLevel] = {
     // Nearly random among moves that do not lose much; sees only its own captures and misses
     // more than half of them.
-    {"Beginner", 400, 1, 100, 0, false, 250, 55, 600, 300},
+    {"Beginner", 400, 1, 100, 0, false, 220, 50, 500, 250},
     // Takes what is offered more often; still blind to the reply.
     {"Novice", 700, 1, 100, 0, false, 150, 40, 300, 120},
     // Sees capture sequences to their end, but only one move deep.
@@ -17,8 +17,8 @@ constexpr LevelParams kLevels[kMaxLevel] = {
     // Three plies: simple threats, but a noisy judge that overlooks many captures.
     {"Intermediate", 1300, 3, 250, 0, true, 150, 40, 300, 150},
     {"Advanced", 1600, 4, 400, 0, true, 120, 30, 250, 100},
-    // A club player: sound tactics a few moves deep, small misjudgements.
-    {"Expert", 1900, 6, 600, 0, true, 40, 5, 60, 25},
+    // Nearly the full engine: eight plies at most, small misjudgements, sometimes the second best.
+    {"Expert", 1900, 8, 600, 0, true, 15, 0, 20, 8},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };

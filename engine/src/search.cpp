@@ -324,14 +324,10 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
     Move bestMove = kNoMove;
     const int originalAlpha = alpha;
     int searched = 0;
-    bool anyHidden = false;
 
     for (int i = 0; i < list.size; ++i) {
         const Move m = pickNext(list, scores, i);
-        if (!inCheck && isBlind(b, m)) {
-            anyHidden = true;
-            continue;
-        }
+        if (!inCheck && isBlind(b, m)) continue;
         const bool quiet = !b.isCapture(m) && Board::promotion(m) == kNoPiece;
 
         b.make(m);
@@ -392,7 +388,6 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
 
     if (searched == 0) {
         // Every move was a blind spot or pruned: judge the position as it stands.
-        (void)anyHidden;
         return eval == -kInfinity ? 0 : eval;
     }
 
@@ -452,7 +447,6 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     m_stop = false;
     m_keys = history;
     m_keys.push_back(board.key());
-    m_historyLength = history.size();
     std::memset(m_killers, 0, sizeof m_killers);
     for (auto& side : m_history)
         for (auto& row : side)

@@ -89,7 +89,6 @@ private:
     int m_rootDepth = 0;
 
     std::vector<std::uint64_t> m_keys; // game history keys, then one per ply of the current line
-    std::size_t m_historyLength = 0;
 
     Move m_killers[kMaxPly + 8][2]{};
     int m_history[2][64][64]{};
