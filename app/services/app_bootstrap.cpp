@@ -18,8 +18,17 @@ QCoro::Task<void> boundedNetwork(NetworkStep step, std::chrono::milliseconds lim
     }
 }
 
-QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings) {
+namespace {
+
+QCoro::Task<void> hydrateKeepingAlive(std::shared_ptr<AppSettings> settings) {
     co_await settings->hydrateLocal();
+}
+
+} // namespace
+
+QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings,
+                               std::chrono::milliseconds localLimit) {
+    co_await async::completesWithin(hydrateKeepingAlive(settings), localLimit);
 }
 
 StartupHandle::StartupHandle(QCoro::Task<void> sequence, QObject* parent) : QObject(parent) {

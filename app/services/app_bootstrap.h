@@ -13,6 +13,11 @@ class AppSettings;
 // How long start-up waits for its network stage before it goes on without it.
 inline constexpr std::chrono::milliseconds kNetworkStageLimit{4000};
 
+// How long start-up waits for the stored values. The secure store normally answers at once, but a
+// locked keyring may wait for an unlock prompt that nobody answers; start-up then goes on with
+// the defaults and the stored values are applied when the store answers after all.
+inline constexpr std::chrono::milliseconds kLocalStageLimit{5000};
+
 // One asynchronous network step of start-up.
 using NetworkStep = std::function<QCoro::Task<void>()>;
 
@@ -22,10 +27,11 @@ using NetworkStep = std::function<QCoro::Task<void>()>;
 QCoro::Task<void> boundedNetwork(NetworkStep step,
                                  std::chrono::milliseconds limit = kNetworkStageLimit);
 
-// The start-up sequence: the stored settings replace the defaults. Fails only when reading what is
-// stored fails in a way the program cannot go on from. `settings` is kept alive until the
-// sequence has ended, even if its owner is gone by then.
-QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings);
+// The start-up sequence: the stored settings replace the defaults (waited for at most
+// `localLimit`). Fails only when reading what is stored fails in a way the program cannot go on
+// from. `settings` is kept alive until every step has ended, even if its owner is gone by then.
+QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings,
+                               std::chrono::milliseconds localLimit = kLocalStageLimit);
 
 // The completion of the start-up sequence, observable from C++ and QML. It finishes once, with
 // success or with the failure of the sequence.

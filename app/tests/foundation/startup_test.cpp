@@ -105,6 +105,18 @@ private slots:
         QVERIFY(!app.darkMode());
     }
 
+    // A keyring that waits for an unlock nobody gives holds start-up only up to the bound; the
+    // stored values still arrive when it answers.
+    void localStageIsBounded() {
+        GatedSecureStore store;
+        store.values = {{"bot_level", "5"}};
+        auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store));
+        waitForTask(bootstrapApp(settings, 200ms));
+        QCOMPARE(settings->botLevel(), 3);
+        store.gate.open();
+        QTRY_COMPARE(settings->botLevel(), 5);
+    }
+
     // Start-up may still be reading the store when the root goes away: the sequence finishes on
     // its own and touches nothing of the root.
     void rootDisposedBeforeStartupEnds() {
