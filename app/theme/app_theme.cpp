@@ -39,8 +39,8 @@ ColorScheme shellScheme(const ShellColors& shell, Brightness brightness) {
     return s;
 }
 
-TextStyle style(const QString& family, int size, int weight, double height,
-                const QColor& color, double letterSpacing = 0, bool italic = false) {
+TextStyle style(const QString& family, int size, int weight, double height, const QColor& color,
+                double letterSpacing = 0, bool italic = false) {
     TextStyle t;
     t.family = family;
     t.pixelSize = size;
@@ -80,9 +80,9 @@ AppTheme build(const ColorScheme& colors, const QString& body, const QString& di
 
 ShellColors classicShell(BoardStyle board, Brightness brightness) {
     using namespace BoardPalette;
-    return {shellPrimary(board, brightness),   shellOnPrimary(board, brightness),
-            shellSecondary(board, brightness), shellOnSurface(board, brightness),
-            shellOutline(board, brightness),   shellSurface(board, brightness),
+    return {shellPrimary(board, brightness),    shellOnPrimary(board, brightness),
+            shellSecondary(board, brightness),  shellOnSurface(board, brightness),
+            shellOutline(board, brightness),    shellSurface(board, brightness),
             shellSurfaceHigh(board, brightness)};
 }
 
@@ -182,15 +182,16 @@ AppTheme AppTheme::forStyle(AppThemeStyle style, Brightness brightness, bool nig
     if (style == AppThemeStyle::brevane) {
         s.primaryContainer = alphaBlend(withOpacity(s.primary, 0.22), s.surfaceContainerHighest);
         s.onPrimaryContainer = s.onSurface;
-        s.secondaryContainer = alphaBlend(withOpacity(s.onSurface, 0.06), s.surfaceContainerHighest);
+        s.secondaryContainer =
+            alphaBlend(withOpacity(s.onSurface, 0.06), s.surfaceContainerHighest);
         s.onSecondaryContainer = s.onSurface;
         s.tertiary = s.secondary;
         s.surfaceContainer = s.surfaceContainerHighest;
         s.surfaceContainerLow = alphaBlend(withOpacity(s.onSurface, 0.03), s.surface);
         s.surfaceContainerLowest = s.surface;
     }
-    return build(s, AppThemePalette::bodyFontFamily(style), AppThemePalette::displayFontFamily(style),
-                 AppThemePalette::displayItalic(style));
+    return build(s, AppThemePalette::bodyFontFamily(style),
+                 AppThemePalette::displayFontFamily(style), AppThemePalette::displayItalic(style));
 }
 
 ChessBoardColors chessBoardTheme(BoardStyle boardStyle, Brightness brightness,

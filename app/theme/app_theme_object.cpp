@@ -10,16 +10,16 @@
 
 using ColorMath::withOpacity;
 
-AppThemeObject::AppThemeObject(QObject* parent)
-    : QObject(parent), m_colors(new ThemeColors(this)) {
-    for (auto& style : m_text) style = new ThemeTextStyle(this);
+AppThemeObject::AppThemeObject(QObject* parent) : QObject(parent), m_colors(new ThemeColors(this)) {
+    for (auto& style : m_text)
+        style = new ThemeTextStyle(this);
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     recompute();
 }
 
 bool AppThemeObject::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance() &&
-        m_themeMode == QLatin1String("system"))
+    if (event->type() == QEvent::ApplicationPaletteChange &&
+        watched == QCoreApplication::instance() && m_themeMode == QLatin1String("system"))
         recompute();
     return QObject::eventFilter(watched, event);
 }
@@ -93,15 +93,16 @@ void AppThemeObject::recompute() {
     else
         m_brightness = systemBrightness();
     m_theme = AppTheme::resolve(m_choice, m_brightness);
-    m_board = chessBoardTheme(m_choice.boardStyle, m_brightness, m_choice.style,
-                              m_choice.nightBoard);
+    m_board =
+        chessBoardTheme(m_choice.boardStyle, m_brightness, m_choice.style, m_choice.nightBoard);
     m_colors->setScheme(m_theme.colors);
     const TextTheme& t = m_theme.text;
     const TextStyle* styles[] = {&t.displayLarge, &t.displayMedium, &t.headlineMedium,
                                  &t.titleLarge,   &t.titleMedium,   &t.titleSmall,
                                  &t.bodyLarge,    &t.bodyMedium,    &t.bodySmall,
                                  &t.labelLarge,   &t.labelMedium,   &t.labelSmall};
-    for (size_t i = 0; i < m_text.size(); ++i) m_text[i]->setStyle(*styles[i]);
+    for (size_t i = 0; i < m_text.size(); ++i)
+        m_text[i]->setStyle(*styles[i]);
     emit changed();
 }
 
@@ -151,6 +152,7 @@ QString AppThemeObject::styleLabel(const QString& name) const {
 
 QStringList AppThemeObject::styleNames() const {
     QStringList names;
-    for (AppThemeStyle style : kAppThemeStyles) names << storageName(style);
+    for (AppThemeStyle style : kAppThemeStyles)
+        names << storageName(style);
     return names;
 }

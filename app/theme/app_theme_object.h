@@ -13,7 +13,9 @@ class QJSEngine;
 #define BREVANE_COLOR_ROLE(name)                                                                   \
     Q_PROPERTY(QColor name READ name NOTIFY changed)                                               \
 public:                                                                                            \
-    QColor name() const { return m_scheme.name; }                                                  \
+    QColor name() const {                                                                          \
+        return m_scheme.name;                                                                      \
+    }                                                                                              \
                                                                                                    \
 private:
 

@@ -57,7 +57,8 @@ QColor PieceColorFilter::apply(const QColor& color) const {
         int out[4];
         for (int row = 0; row < 4; ++row) {
             double v = matrix[row * 5 + 4];
-            for (int col = 0; col < 4; ++col) v += matrix[row * 5 + col] * in[col];
+            for (int col = 0; col < 4; ++col)
+                v += matrix[row * 5 + col] * in[col];
             out[row] = clampChannel(v);
         }
         return QColor(out[0], out[1], out[2], out[3]);
@@ -78,8 +79,8 @@ void PieceColorFilter::apply(QImage& image) const {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb p = line[x];
-                line[x] = qRgba(qRed(p) * mr / 255, qGreen(p) * mg / 255, qBlue(p) * mb / 255,
-                                qAlpha(p));
+                line[x] =
+                    qRgba(qRed(p) * mr / 255, qGreen(p) * mg / 255, qBlue(p) * mb / 255, qAlpha(p));
             }
         }
         return;

@@ -11,8 +11,7 @@ std::optional<AppThemeStyle> styleFrom(const QString& text) {
 
 } // namespace
 
-PieceImageProvider::PieceImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image) {}
+PieceImageProvider::PieceImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
 PieceImageProvider::~PieceImageProvider() = default;
 
