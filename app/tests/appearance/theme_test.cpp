@@ -238,8 +238,9 @@ private slots:
             << "classic" << true << rgb(0x808080) << rgb(0x5C6166);
         QTest::newRow("warmClub black becomes floor")
             << "warmClub" << false << rgb(0x000000) << rgb(0x463A2C);
-        QTest::newRow("warmClub white becomes tint")
-            << "warmClub" << false << rgb(0xFFFFFF) << rgb(0xF4E7C8);
+        // White is lifted by the floor too: c × tint × (1 − floor) + floor.
+        QTest::newRow("warmClub white near the tint")
+            << "warmClub" << false << rgb(0xFFFFFF) << rgb(0xF7ECD1);
         QTest::newRow("warmClub night black is floor times night")
             << "warmClub" << true << rgb(0x000000) << rgb(0x332C23);
         QTest::newRow("midnightPro keeps alpha")
