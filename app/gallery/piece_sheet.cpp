@@ -1,7 +1,8 @@
 // Renders the piece artwork onto boards, as PNG files, so it can be looked at: the start
 // position of each set and every style with and without the night board, at several square
 // sizes. Usage: piece_sheet <output folder> [<pieces folder>]; without a pieces folder the
-// artwork bundled in the App is used.
+// artwork bundled in the App is used. `piece_sheet --render <svg> <picture> <edge>` renders one
+// drawing (the mascot and bot avatar pictures are made this way from app/gallery/art/).
 #include "theme/app_theme.h"
 #include "theme/chess_piece_set.h"
 
@@ -73,6 +74,18 @@ QImage board(const QString& folder, PieceStyle set, AppThemeStyle style, BoardSt
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc < 2) return 2;
+    if (argc == 5 && QByteArray(argv[1]) == "--render") {
+        // piece_sheet --render <drawing.svg> <picture.jpg|png> <edge>: one drawing as a picture.
+        const int edge = QByteArray(argv[4]).toInt();
+        QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QSvgRenderer renderer(QString::fromLocal8Bit(argv[2]));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, edge, edge));
+        p.end();
+        return image.save(QString::fromLocal8Bit(argv[3]), nullptr, 90) ? 0 : 1;
+    }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(out);
