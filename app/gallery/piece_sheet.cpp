@@ -16,8 +16,8 @@ namespace {
 const char* kStart[8] = {"rnbqkbnr", "pppppppp", "        ", "        ",
                          "        ", "        ", "PPPPPPPP", "RNBQKBNR"};
 // A middlegame with every piece type on both colours of square.
-const char* kMiddle[8] = {"r1bq1rk1", "pp2bppp", "2n1pn2", "3p4", "2PP4", "2N1PN2", "PP2BPPP",
-                          "R1BQ1RK1"};
+const char* kMiddle[8] = {"r1bq1rk1", "pp2bppp", "2n1pn2",  "3p4",
+                          "2PP4",     "2N1PN2",  "PP2BPPP", "R1BQ1RK1"};
 
 QString svgPath(const QString& folder, PieceStyle set, QChar letter) {
     const QString file = storageName(set) + QLatin1Char('/') + ChessPieceSet::codeFor(letter) +
@@ -98,19 +98,23 @@ int main(int argc, char* argv[]) {
         QPainter p(&sheet);
         int y = 0;
         for (AppThemeStyle style : kAppThemeStyles) {
-            const QImage day = board(folder, set, style, BoardStyle::classic, false, square, kMiddle);
+            const QImage day =
+                board(folder, set, style, BoardStyle::classic, false, square, kMiddle);
             const QImage night = board(folder, set, style, BoardStyle::blue, true, square, kMiddle);
             p.drawImage(0, y, day);
             p.drawImage(square * 8 + 16, y, night);
-            day.save(out + QStringLiteral("/pieces-%1-%2.png").arg(storageName(set), storageName(style)));
-            night.save(out + QStringLiteral("/pieces-%1-%2-night.png").arg(storageName(set), storageName(style)));
+            day.save(out +
+                     QStringLiteral("/pieces-%1-%2.png").arg(storageName(set), storageName(style)));
+            night.save(out + QStringLiteral("/pieces-%1-%2-night.png")
+                                 .arg(storageName(set), storageName(style)));
             y += square * 8 + 16;
         }
         p.end();
         sheet.save(out + QStringLiteral("/pieces-%1-styles.png").arg(storageName(set)));
         for (int size : {40, 64, 100})
             board(folder, set, AppThemeStyle::brevane, BoardStyle::blue, false, size, kStart)
-                .save(out + QStringLiteral("/pieces-%1-start-%2.png").arg(storageName(set)).arg(size));
+                .save(out +
+                      QStringLiteral("/pieces-%1-start-%2.png").arg(storageName(set)).arg(size));
     }
     return 0;
 }
