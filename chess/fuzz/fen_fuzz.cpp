@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes as FEN, then every move of an accepted position made, named and
 // taken back. Build with -DBREVANE_FUZZ=ON and clang; run build/chess_fen_fuzz.
+#include "chess/chess.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "chess/chess.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
