@@ -44,6 +44,11 @@ private:
 };
 using MoveList = MoveListOf<GenType::All>;
 
+// Whether m is a legal move of pos (for moves from elsewhere, such as a hash table).
+inline bool isLegal(const Position& pos, Move m) {
+    return !m.isNone() && MoveList(pos).contains(m);
+}
+
 // Leaf count at `depth`. The last ply is counted from the generated list, not played (as
 // perft tools usually count).
 std::uint64_t perft(Position& pos, int depth);
