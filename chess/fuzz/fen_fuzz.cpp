@@ -28,5 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(*pos == before)) std::abort();
     }
     (void)chess::parseUci(*pos, text.substr(0, 5));
+    (void)chess::parseSan(*pos, text.substr(0, 8));
+
+    // The game and the board adapter over the same position, a few moves deep.
+    chess::Game game;
+    if (!game.loadFen(text)) std::abort();
+    for (int ply = 0; ply < 6 && !game.isGameOver(); ++ply) {
+        for (chess::Color side : {chess::White, chess::Black}) {
+            const auto view = chess::boardViewState(game, side);
+            for (const auto& m : view.moves)
+                if (m.from < 0 || m.from > 63 || m.to < 0 || m.to > 63) std::abort();
+        }
+        const auto moves = game.legalMoves();
+        if (!chess::makeBoardMove(game, chess::toBoardMove(moves[size % moves.size()])))
+            std::abort();
+    }
+    (void)game.resultText();
     return 0;
 }
