@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, expected);
         const chess::Game game = gameAt(fen.toLatin1().constData());
         auto view = chess::boardViewState(game, static_cast<chess::Color>(side));
-        if (side == 1) view = chess::flipped(chess::flipped(view)); // orientation plays no part
+        QCOMPARE(view.orientation, static_cast<chess::Color>(side)); // Black at the bottom
         std::optional<int> square;
         if (!selected.isEmpty()) square = sq(selected.toLatin1());
         QStringList got;
