@@ -14,9 +14,10 @@ constexpr LevelParams kLevels[kMaxLevel] = {
     {"Novice", 700, 1, 100, 0, false, 150, 40, 300, 120},
     // Sees capture sequences to their end, but only one move deep.
     {"Casual", 1000, 1, 150, 0, true, 150, 40, 300, 150},
-    // Three plies: simple threats, but a noisy judge that overlooks many captures.
-    {"Intermediate", 1300, 3, 250, 0, true, 150, 40, 300, 150},
-    {"Advanced", 1600, 4, 400, 0, true, 120, 30, 250, 100},
+    // Three plies: simple threats, but a noisy judge that overlooks some captures.
+    {"Intermediate", 1300, 3, 250, 0, true, 80, 12, 120, 50},
+    // Three plies, steadier judgement, rarely overlooks a capture.
+    {"Advanced", 1600, 3, 400, 0, true, 45, 6, 70, 30},
     // Nearly the full engine: eight plies at most, small misjudgements, sometimes the second best.
     {"Expert", 1900, 8, 600, 0, true, 15, 0, 20, 8},
     // The full engine within the budget.
