@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>AppThemeStyle</name>
+    <message>
+        <source>Classic</source>
+        <translation>Klasik</translation>
+    </message>
+</context>
+<context>
     <name>GamePresentation</name>
     <message>
         <source>That move is not legal</source>
