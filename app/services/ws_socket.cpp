@@ -2,6 +2,7 @@
 
 #include <QWebSocket>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 #ifndef QT_NO_SSL
 #include <QSslConfiguration>
@@ -20,8 +21,12 @@ WebSocketChannelAdapter::WebSocketChannelAdapter(const QUrl& url,
     // Binary frames are not part of the protocol and are not forwarded.
     QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, this,
                      &WsSocket::textReceived);
-    QObject::connect(m_socket.get(), &QWebSocket::connected, this,
-                     [this] { m_wasConnected = true; });
+    QObject::connect(m_socket.get(), &QWebSocket::connected, this, [this] {
+        m_wasConnected = true;
+        const QStringList waiting = std::exchange(m_waiting, {});
+        for (const QString& text : waiting)
+            m_socket->sendTextMessage(text);
+    });
     QObject::connect(m_socket.get(), &QWebSocket::disconnected, this,
                      &WebSocketChannelAdapter::reportClosed);
     QObject::connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
@@ -37,7 +42,10 @@ WebSocketChannelAdapter::~WebSocketChannelAdapter() {
 }
 
 void WebSocketChannelAdapter::send(const QString& text) {
-    if (m_socket->state() == QAbstractSocket::ConnectedState) m_socket->sendTextMessage(text);
+    if (m_wasConnected)
+        m_socket->sendTextMessage(text);
+    else if (!m_reportedClosed)
+        m_waiting.append(text); // sent once the handshake completes
 }
 
 void WebSocketChannelAdapter::onError() {

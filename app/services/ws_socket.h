@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,7 @@ class WsSocket : public QObject {
 public:
     using QObject::QObject;
 
+    // Sends a text frame; text sent while the socket is still opening goes out once it is open.
     virtual void send(const QString& text) = 0;
     // Closes the connection; completes when it is closed (or given up on). Never throws.
     virtual QCoro::Task<void> close() = 0;
@@ -49,6 +51,7 @@ private:
 
     std::unique_ptr<QWebSocket> m_socket;
     std::chrono::milliseconds m_closeTimeout;
+    QStringList m_waiting; // sent before the handshake completed
     bool m_wasConnected = false;
     bool m_reportedClosed = false;
 };
