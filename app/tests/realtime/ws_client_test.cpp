@@ -3,7 +3,12 @@
 #include "support/wait_for.h"
 #include "ws_test_server.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -341,6 +346,51 @@ private slots:
         f.server.send(frameOf(400000));
         QVERIFY(f.waitForFrames(QStringLiteral("hello"), 2));
         QCOMPARE(f.events.size(), 1);
+    }
+
+    void untrustedCertificateIsRefused() {
+        // A wss service with a self-signed certificate: the client must not send it the token.
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                       "/CN=127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                       dir.filePath("cert.pem")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            QSKIP("openssl could not make a test certificate");
+        QFile certFile(dir.filePath("cert.pem"));
+        QFile keyFile(dir.filePath("key.pem"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls;
+        tls.setLocalCertificate(QSslCertificate(&certFile, QSsl::Pem));
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QWebSocketServer server(QStringLiteral("untrusted"), QWebSocketServer::SecureMode);
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QList<QString> received;
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+            while (QWebSocket* socket = server.nextPendingConnection()) {
+                socket->setParent(&server);
+                QObject::connect(socket, &QWebSocket::textMessageReceived, &server,
+                                 [&](const QString& text) { received.append(text); });
+            }
+        });
+
+        QList<int> attempts;
+        WsClientOptions options;
+        options.endpoint = QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(server.serverPort()));
+        options.backoff = [&attempts](int attempt) {
+            attempts.append(attempt);
+            return 20ms;
+        };
+        options.reconnectJitterMs = 0;
+        WsClient client(options);
+        waitForTask(client.connect(QStringLiteral("secret-token")));
+        QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, kWait);
+        QVERIFY(received.isEmpty());
+        QCOMPARE(client.state(), WsConnectionState::reconnecting);
+        waitForTask(client.disconnect());
     }
 };
 
