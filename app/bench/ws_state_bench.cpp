@@ -42,6 +42,17 @@ void BM_DecodeStateFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStateFrame);
 
+// The JSON library's own parse of the same frame into a document: the floor under the decoding
+// above, for comparing figures taken on a busy machine.
+void BM_ParseStateFrameJsonOnly(benchmark::State& state) {
+    const std::string frame = stateFrame().toStdString();
+    for (auto _ : state) {
+        auto document = WsJson::parse(frame);
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_ParseStateFrameJsonOnly);
+
 void BM_DispatchStateFrameThroughClient(benchmark::State& state) {
     const QString frame = stateFrame();
     InProcessSocket* socket = nullptr;
