@@ -41,7 +41,8 @@ struct Init {
         sideToMove = next();
     }
 };
-const Init init;
+// Built before ordinary static objects, so positions made during start-up find the tables.
+__attribute__((init_priority(101))) const Init init;
 } // namespace
 } // namespace zobrist
 

@@ -311,6 +311,18 @@ private slots:
         QVERIFY(!game.isGameOver());
     }
 
+    // After ...d5 the e5 pawn stands beside it but may not take en passant (the rook would
+    // see the king along the rank), so the position equals the ones without the square.
+    void repetitionIgnoresIllegalEnPassant() {
+        chess::Game game = gameFrom("8/3p4/8/K3P2r/8/8/8/7k b - - 0 1", {"d7d5"});
+        QCOMPARE(game.position().enPassantSquare(), chess::sq::d6);
+        QVERIFY(!game.findMove("e5d6"));
+        for (const char* m : {"a5a4", "h1h2", "a4a5", "h2h1", "a5a4", "h1h2", "a4a5", "h2h1"})
+            QVERIFY(game.makeMove(std::string_view(m)));
+        QCOMPARE(game.repetitionCount(), 3);
+        QCOMPARE(game.status(), chess::GameStatus::ThreefoldRepetition);
+    }
+
     void undoRestores() {
         chess::Game game = gameFrom("", {"e2e4", "d7d5", "e4d5"});
         QVERIFY(game.undo());
