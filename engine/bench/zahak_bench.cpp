@@ -7,7 +7,9 @@
 #include "search.h"
 #include "zahak.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -50,12 +52,18 @@ void BM_ContractCall(benchmark::State& state) {
         dlsym(handle, "ZahakBestMoveAtLevel"));
     const int level = static_cast<int>(state.range(0));
     std::size_t i = 0;
+    double slowestMs = 0;
     for (auto _ : state) {
         char out[16] = {};
         int16_t score = 0;
+        const auto start = std::chrono::steady_clock::now();
         setPosition(kPositions[i++ % std::size(kPositions)]);
         if (bestMove(level, 1000, out, 16, &score) != 0) state.SkipWithError("search failed");
+        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
     }
+    state.counters["max_ms"] = slowestMs; // to compare with the budget of 1000 ms
     dlclose(handle);
 }
 BENCHMARK(BM_ContractCall)
