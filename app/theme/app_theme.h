@@ -13,6 +13,8 @@ struct AppearanceChoice {
     BoardStyle boardStyle = BoardStyle::blue;
     PieceStyle pieceStyle = PieceStyle::brevane;
     bool nightBoard = false;
+
+    bool operator==(const AppearanceChoice&) const = default;
 };
 
 // A complete Material-3 style colour scheme.
