@@ -65,7 +65,9 @@ private slots:
 
     void init() { g_warnings.clear(); }
 
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n')))); }
+    void cleanup() {
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
 
     void styles_data() {
         QTest::addColumn<QString>("style");
@@ -73,7 +75,8 @@ private slots:
         for (const char* style :
              {"classic", "brevane", "midnightPro", "warmClub", "iceMinimal", "paperEditorial"})
             QTest::newRow(style) << style << "blue";
-        QTest::newRow("classic-greenboard") << "classic" << "classic";
+        QTest::newRow("classic-greenboard") << "classic"
+                                            << "classic";
     }
 
     void styles() {
@@ -96,17 +99,21 @@ private slots:
         QImage sheet(rows[0].width(), rows[0].height() * 3 + 8, QImage::Format_ARGB32);
         sheet.fill(Qt::black);
         QPainter p(&sheet);
-        for (int i = 0; i < rows.size(); ++i) p.drawImage(0, i * (rows[0].height() + 4), rows[i]);
+        for (int i = 0; i < rows.size(); ++i)
+            p.drawImage(0, i * (rows[0].height() + 4), rows[i]);
         p.end();
-        const QString name = style + (board == QLatin1String("classic") ? QStringLiteral("-greenboard") : QString());
+        const QString name =
+            style + (board == QLatin1String("classic") ? QStringLiteral("-greenboard") : QString());
         QVERIFY(sheet.save(QStringLiteral(BREVANE_GALLERY_OUT "/style-%1.png").arg(name)));
     }
 
     void blocks_data() {
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("brevane-dark") << "brevane" << "dark";
-        QTest::newRow("warmClub-light") << "warmClub" << "light";
+        QTest::newRow("brevane-dark") << "brevane"
+                                      << "dark";
+        QTest::newRow("warmClub-light") << "warmClub"
+                                        << "light";
     }
 
     void blocks() {
@@ -118,7 +125,8 @@ private slots:
         theme->setNightBoard(false);
         const QImage image = render(QStringLiteral("BlocksPanel.qml"));
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral(BREVANE_GALLERY_OUT "/blocks-%1-%2.png").arg(style, mode)));
+        QVERIFY(
+            image.save(QStringLiteral(BREVANE_GALLERY_OUT "/blocks-%1-%2.png").arg(style, mode)));
     }
 };
 

@@ -91,7 +91,7 @@ ShellColors classicShell(BoardStyle board, Brightness brightness) {
 ColorScheme ColorScheme::fromSeed(const QColor& seed, Brightness brightness,
                                   const QColor& surface) {
     const auto hc = ColorMath::hueChroma(seed);
-    const TonalPalette p{hc.hue, std::max(hc.chroma, 48.0)};
+    const TonalPalette p{hc.hue, std::min(hc.chroma, 36.0)};
     const TonalPalette s{hc.hue, 16};
     const TonalPalette t{std::fmod(hc.hue + 60, 360), 24};
     const TonalPalette n{hc.hue, 4};
