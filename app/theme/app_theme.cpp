@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "theme/app_settings.h"
 #include "theme/color_math.h"
 
 #include <algorithm>
@@ -147,6 +148,12 @@ AppTheme AppTheme::resolve(const AppearanceChoice& choice, Brightness brightness
     if (choice.style == AppThemeStyle::classic)
         return brightness == Brightness::light ? light(choice.boardStyle) : dark(choice.boardStyle);
     return forStyle(choice.style, brightness, choice.nightBoard);
+}
+
+AppTheme AppTheme::resolve(const AppSettings& settings, Brightness brightness) {
+    return resolve(AppearanceChoice{settings.appThemeStyle(), settings.boardStyle(),
+                                    settings.pieceStyle(), settings.nightBoard()},
+                   brightness);
 }
 
 AppTheme AppTheme::light(BoardStyle board) {

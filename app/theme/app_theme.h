@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QString>
 
+class AppSettings;
+
 // The four appearance choices of the settings, as the theme functions take them.
 struct AppearanceChoice {
     AppThemeStyle style = AppThemeStyle::brevane;
@@ -62,6 +64,8 @@ struct AppTheme {
     bool displayItalic = false;
 
     static AppTheme resolve(const AppearanceChoice& choice, Brightness brightness);
+    // The same for the appearance choices of the settings.
+    static AppTheme resolve(const AppSettings& settings, Brightness brightness);
     static AppTheme light(BoardStyle boardStyle);
     static AppTheme dark(BoardStyle boardStyle);
     // Throws UnsupportedError for `classic`.

@@ -2,12 +2,16 @@
 #include "widgets/game_motion.h"
 
 #include <QAnimationDriver>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -144,6 +148,39 @@ private slots:
         for (QQuickItem* item : items)
             QCOMPARE(item->property("progress").toDouble(), 1.0);
         driver.uninstall();
+    }
+
+    // The desktop's enable-animations setting, read through the real gsettings tool over a
+    // private key-file settings store, and followed when it changes.
+    void desktopReducedMotion() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+            QSKIP("gsettings is not installed");
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        auto animations = [](const char* value) {
+            return QProcess::execute(QStringLiteral("gsettings"),
+                                     {QStringLiteral("set"),
+                                      QStringLiteral("org.gnome.desktop.interface"),
+                                      QStringLiteral("enable-animations"), QLatin1String(value)});
+        };
+        if (animations("false") != 0) QSKIP("the desktop interface schema is not installed");
+
+        auto desktop = makeDesktopReducedMotion();
+        GameMotion motion(desktop.get(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(motion.reduceMotion(), 10000);
+        QCOMPARE(motion.duration(420), 0);
+
+        // The change monitor starts on its own time: set the value until it is seen.
+        QElapsedTimer waited;
+        waited.start();
+        while (motion.reduceMotion() && waited.elapsed() < 10000) {
+            QCOMPARE(animations("true"), 0);
+            QTest::qWait(200);
+        }
+        QVERIFY(!motion.reduceMotion());
+        QCOMPARE(motion.duration(420), 420);
     }
 
     void pressable_data() {
