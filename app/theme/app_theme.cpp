@@ -92,9 +92,11 @@ ShellColors classicShell(BoardStyle board, Brightness brightness) {
 ColorScheme ColorScheme::fromSeed(const QColor& seed, Brightness brightness,
                                   const QColor& surface) {
     const auto hc = ColorMath::hueChroma(seed);
+    // A nearly grey seed (an editorial black) keeps its accents nearly grey too.
+    const double accent = std::min(1.0, hc.chroma / 16);
     const TonalPalette p{hc.hue, std::min(hc.chroma, 36.0)};
-    const TonalPalette s{hc.hue, 16};
-    const TonalPalette t{std::fmod(hc.hue + 60, 360), 24};
+    const TonalPalette s{hc.hue, 16 * accent};
+    const TonalPalette t{std::fmod(hc.hue + 60, 360), 24 * accent};
     const TonalPalette n{hc.hue, 4};
     const TonalPalette nv{hc.hue, 8};
     const auto ec = ColorMath::hueChroma(kErrorSeed);
