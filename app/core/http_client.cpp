@@ -152,22 +152,27 @@ QCoro::Task<QString> HttpResponse::text() {
 
 QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::get(QUrl url, HeaderList headers, std::optional<std::chrono::milliseconds> timeout) {
-    co_return co_await send(HttpRequest{QByteArrayLiteral("GET"), std::move(url),
-                                        std::move(headers), std::nullopt, timeout});
+    // Built as a named value first: GCC 12 destroys an aggregate temporary passed to a coroutine
+    // inside a co_await expression twice.
+    HttpRequest request{QByteArrayLiteral("GET"), std::move(url), std::move(headers), std::nullopt,
+                        timeout};
+    co_return co_await send(std::move(request));
 }
 
 QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::post(QUrl url, HeaderList headers, std::optional<QByteArray> body,
                  std::optional<std::chrono::milliseconds> timeout) {
-    co_return co_await send(HttpRequest{QByteArrayLiteral("POST"), std::move(url),
-                                        std::move(headers), std::move(body), timeout});
+    HttpRequest request{QByteArrayLiteral("POST"), std::move(url), std::move(headers),
+                        std::move(body), timeout};
+    co_return co_await send(std::move(request));
 }
 
 QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::deleteResource(QUrl url, HeaderList headers, std::optional<QByteArray> body,
                            std::optional<std::chrono::milliseconds> timeout) {
-    co_return co_await send(HttpRequest{QByteArrayLiteral("DELETE"), std::move(url),
-                                        std::move(headers), std::move(body), timeout});
+    HttpRequest request{QByteArrayLiteral("DELETE"), std::move(url), std::move(headers),
+                        std::move(body), timeout};
+    co_return co_await send(std::move(request));
 }
 
 NetworkHttpClient::NetworkHttpClient() : m_manager(std::make_shared<QNetworkAccessManager>()) {

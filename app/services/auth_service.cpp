@@ -127,7 +127,9 @@ AuthService::postOrRevive(QUrl url, std::optional<QByteArray> body) {
 }
 
 QCoro::Task<QString> AuthService::createGuestSession(QString apiBase) {
-    const auto response = co_await postOrRevive(endpoint(apiBase, kGuestPath), QByteArray("{}"));
+    const QUrl url = endpoint(apiBase, kGuestPath);
+    const std::optional<QByteArray> body = QByteArray("{}");
+    const auto response = co_await postOrRevive(url, body);
     const QString text = co_await response->text();
     if (response->statusCode() >= 300)
         throw refusedExchange("guest request", response->statusCode(), text);
@@ -138,7 +140,9 @@ QCoro::Task<QString> AuthService::createGuestSession(QString apiBase) {
 }
 
 QCoro::Task<TokenPair> AuthService::refreshSession(QString apiBase) {
-    const auto response = co_await postOrRevive(endpoint(apiBase, kRefreshPath), std::nullopt);
+    const QUrl url = endpoint(apiBase, kRefreshPath);
+    const std::optional<QByteArray> body;
+    const auto response = co_await postOrRevive(url, body);
     const QString text = co_await response->text();
     if (response->statusCode() >= 300)
         throw refusedExchange("refresh request", response->statusCode(), text);
