@@ -56,6 +56,7 @@ HttpResponse::HttpResponse(std::shared_ptr<QNetworkAccessManager> manager, QNetw
     if (timeout) {
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
         QObject::connect(timer, &QTimer::timeout, reply, [reply] {
             if (reply->isFinished()) return;
             reply->setProperty(kTimedOutProperty, true);
@@ -131,13 +132,14 @@ QCoro::Task<void> HttpResponse::waitForHead() {
 }
 
 QCoro::Task<QByteArray> HttpResponse::readAll() {
-    if (m_bodyRead) co_return m_body;
+    // A copy: QCoro's co_return moves from a non-const lvalue.
+    if (m_bodyRead) co_return QByteArray(m_body);
     while (m_reply && !m_reply->isFinished())
         co_await waitForSignal();
     throwIfFailed();
     m_body = m_reply->readAll();
     m_bodyRead = true;
-    co_return m_body;
+    co_return QByteArray(m_body);
 }
 
 QCoro::Task<QString> HttpResponse::text() {

@@ -74,12 +74,13 @@ AuthService::awaitCreation(std::shared_ptr<PendingClient> pending) {
     if (!pending->done)
         co_await qCoro(&pending->signal, &async::detail::CompletionSignal::finished);
     if (pending->error) std::rethrow_exception(pending->error);
-    co_return pending->client;
+    // Copies: QCoro's co_return moves from a non-const lvalue, and members must keep theirs.
+    co_return std::shared_ptr<HttpClient>(pending->client);
 }
 
 QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
     if (m_disposed) throw HttpException(kHttpClientClosedMessage);
-    if (m_client) co_return m_client;
+    if (m_client) co_return std::shared_ptr<HttpClient>(m_client);
     if (!m_pending) {
         m_pending = std::make_shared<PendingClient>();
         // Runs to its end by itself; a late result is simply dropped.
@@ -103,7 +104,7 @@ QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
         throw HttpException(kHttpClientClosedMessage);
     }
     if (!m_client) m_client = *client;
-    co_return m_client;
+    co_return std::shared_ptr<HttpClient>(m_client);
 }
 
 QCoro::Task<std::unique_ptr<HttpResponse>> AuthService::postOnce(QUrl url,
@@ -162,10 +163,10 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
     }
     const bool hasToken = m_accessToken && !m_accessToken->isEmpty();
     if (!allowGuestFallback) {
-        if (hasToken) co_return *m_accessToken;
+        if (hasToken) co_return QString(*m_accessToken);
         std::rethrow_exception(refreshError);
     }
-    if (hasToken && !jwt::isExpired(*m_accessToken)) co_return *m_accessToken;
+    if (hasToken && !jwt::isExpired(*m_accessToken)) co_return QString(*m_accessToken);
     const QString token = co_await createGuestSession(base);
     announce(token);
     co_return token;

@@ -96,7 +96,8 @@ QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
         co_return token;
     } catch (...) {
     }
-    co_return m_accessToken;
+    // A copy: QCoro's co_return moves from a non-const lvalue.
+    co_return std::optional<QString>(m_accessToken);
 }
 
 QCoro::Task<void> AuthService::writeOrDeleteUsername() {
