@@ -1,0 +1,503 @@
+#include "preferences_server.h"
+#include "support/memory_secure_store.h"
+#include "support/wait_for.h"
+#include "theme/app_settings.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+using namespace std::chrono_literals;
+using SettingsAction = std::function<void(AppSettings&)>;
+Q_DECLARE_METATYPE(SettingsAction)
+
+namespace {
+
+// Fields as QML sees them, for comparing whole sets of values in one go.
+QVariantMap fields(const AppSettings& settings, const QVariantMap& wanted) {
+    QVariantMap actual;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        actual.insert(it.key(), settings.property(it.key().toUtf8().constData()));
+    return actual;
+}
+
+QHash<QString, QString> toStore(const QVariantMap& map) {
+    QHash<QString, QString> values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        values.insert(it.key(), it.value().toString());
+    return values;
+}
+
+const QString kUuidPattern =
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+
+} // namespace
+
+class AppSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hydrateLocalReadsStoredValues_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<int>("notifications");
+
+        const QVariantMap current{{"appearance_version", "2"}};
+        auto with = [&current](QVariantMap values) {
+            for (auto it = current.cbegin(); it != current.cend(); ++it)
+                if (!values.contains(it.key())) values.insert(it.key(), it.value());
+            return values;
+        };
+
+        QTest::newRow("empty store keeps defaults") << QVariantMap{}
+                                                    << QVariantMap{{"themeMode", "dark"},
+                                                                   {"locale", ""},
+                                                                   {"botLevel", 3},
+                                                                   {"soundEnabled", true},
+                                                                   {"appThemeStyle", "brevane"},
+                                                                   {"boardStyle", "blue"},
+                                                                   {"pieceStyle", "brevane"},
+                                                                   {"nightBoard", false},
+                                                                   {"lobbyTimeControl", "3+0"},
+                                                                   {"lobbyOpponent", "any"},
+                                                                   {"lobbySeekMode", "random"},
+                                                                   {"lobbyAutoSearch", false},
+                                                                   {"usageDataEnabled", true}}
+                                                    << 0;
+        QTest::newRow("every key stored") << with({{"theme_mode", "light"},
+                                                   {"locale", "tr"},
+                                                   {"bot_level", "6"},
+                                                   {"app_theme_style", "warmClub"},
+                                                   {"board_style", "classic"},
+                                                   {"piece_style", "classic"},
+                                                   {"sound_enabled", "0"},
+                                                   {"night_board", "1"},
+                                                   {"lobby_time_control", "15+10"},
+                                                   {"lobby_opponent", "bot"},
+                                                   {"lobby_seek_mode", "near"},
+                                                   {"lobby_auto_search", "1"},
+                                                   {"usage_data_enabled", "0"}})
+                                          << QVariantMap{{"themeMode", "light"},
+                                                         {"locale", "tr"},
+                                                         {"botLevel", 6},
+                                                         {"soundEnabled", false},
+                                                         {"appThemeStyle", "warmClub"},
+                                                         {"boardStyle", "classic"},
+                                                         {"pieceStyle", "classic"},
+                                                         {"nightBoard", true},
+                                                         {"lobbyTimeControl", "15+10"},
+                                                         {"lobbyOpponent", "bot"},
+                                                         {"lobbySeekMode", "near"},
+                                                         {"lobbyAutoSearch", true},
+                                                         {"usageDataEnabled", false}}
+                                          << 1;
+        QTest::newRow("bot level 0")
+            << with({{"bot_level", "0"}}) << QVariantMap{{"botLevel", 3}} << 0;
+        QTest::newRow("bot level 8")
+            << with({{"bot_level", "8"}}) << QVariantMap{{"botLevel", 3}} << 0;
+        QTest::newRow("bot level not a number")
+            << with({{"bot_level", "x"}}) << QVariantMap{{"botLevel", 3}} << 0;
+        QTest::newRow("theme mode is case-sensitive")
+            << with({{"theme_mode", "Light"}}) << QVariantMap{{"themeMode", "dark"}} << 0;
+        QTest::newRow("stored default changes nothing")
+            << with({{"theme_mode", "dark"}, {"bot_level", "3"}})
+            << QVariantMap{{"themeMode", "dark"}} << 0;
+        QTest::newRow("flags: TRUE is on, yes is off")
+            << with({{"sound_enabled", "yes"}, {"night_board", "TRUE"}, {"lobby_auto_search", "x"}})
+            << QVariantMap{{"soundEnabled", false},
+                           {"nightBoard", true},
+                           {"lobbyAutoSearch", false}}
+            << 1;
+        QTest::newRow("consent needs exactly 1") << with({{"usage_data_enabled", "true"}})
+                                                 << QVariantMap{{"usageDataEnabled", false}} << 1;
+        QTest::newRow("unlisted lobby choices") << with({{"lobby_time_control", "4+0"},
+                                                         {"lobby_opponent", "robot"},
+                                                         {"lobby_seek_mode", "Near"}})
+                                                << QVariantMap{{"lobbyTimeControl", "3+0"},
+                                                               {"lobbyOpponent", "any"},
+                                                               {"lobbySeekMode", "random"}}
+                                                << 0;
+        QTest::newRow("unknown appearance words") << with({{"app_theme_style", "warmclub"},
+                                                           {"board_style", "Blue"},
+                                                           {"piece_style", "wood"}})
+                                                  << QVariantMap{{"appThemeStyle", "brevane"},
+                                                                 {"boardStyle", "blue"},
+                                                                 {"pieceStyle", "brevane"}}
+                                                  << 0;
+        QTest::newRow("empty locale") << with({{"locale", ""}}) << QVariantMap{{"locale", ""}} << 0;
+        QTest::newRow("appearance before version 2 starts over")
+            << QVariantMap{{"app_theme_style", "warmClub"},
+                           {"board_style", "classic"},
+                           {"night_board", "1"}}
+            << QVariantMap{{"appThemeStyle", "brevane"},
+                           {"boardStyle", "blue"},
+                           {"nightBoard", true}}
+            << 1;
+        QTest::newRow("unreadable appearance version counts as 1")
+            << QVariantMap{{"appearance_version", "two"}, {"piece_style", "classic"}}
+            << QVariantMap{{"pieceStyle", "brevane"}} << 0;
+    }
+
+    void hydrateLocalReadsStoredValues() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QVariantMap, expected);
+        QFETCH(int, notifications);
+        MemorySecureStore store;
+        store.values = toStore(stored);
+        AppSettings settings{SecureSettingsStorage(&store)};
+        QSignalSpy changed(&settings, &AppSettings::changed);
+        waitForTask(settings.hydrateLocal());
+        QCOMPARE(fields(settings, expected), expected);
+        QCOMPARE(changed.count(), notifications);
+    }
+
+    void appearanceMigrationWritesDefaultsBack() {
+        MemorySecureStore store;
+        store.values = {{"app_theme_style", "warmClub"}, {"piece_style", "classic"}};
+        AppSettings settings{SecureSettingsStorage(&store)};
+        waitForTask(settings.hydrateLocal());
+        QVERIFY(settings.appearanceMigrationPending());
+        QCOMPARE(store.values.value("app_theme_style"), "brevane");
+        QCOMPARE(store.values.value("board_style"), "blue");
+        QCOMPARE(store.values.value("piece_style"), "brevane");
+        QVERIFY(!store.values.contains("appearance_version"));
+
+        // The player's own choice ends the migration.
+        settings.setBoardStyle(BoardStyle::classic);
+        QVERIFY(!settings.appearanceMigrationPending());
+        QCOMPARE(store.values.value("appearance_version"), "2");
+    }
+
+    void unavailableStoreKeepsDefaultsAndMemory() {
+        MemorySecureStore store;
+        store.values = {{"bot_level", "6"}, {"appearance_version", "2"}};
+        store.failingReads = {"*"};
+        store.failingWrites = {"*"};
+        AppSettings settings{SecureSettingsStorage(&store)};
+        waitForTask(settings.hydrateLocal());
+        QCOMPARE(settings.botLevel(), 3);
+        settings.setBotLevel(5);
+        QCOMPARE(settings.botLevel(), 5);
+        QCOMPARE(waitForTask(settings.usageInstallId()).size(), 36);
+
+        AppSettings storeless{SecureSettingsStorage(nullptr)};
+        waitForTask(storeless.hydrateLocal());
+        storeless.setSoundEnabled(false);
+        QVERIFY(!storeless.soundEnabled());
+    }
+
+    void settersStoreAndNotify_data() {
+        QTest::addColumn<SettingsAction>("action");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<int>("notifications");
+        auto act = [](SettingsAction a) { return a; };
+        QTest::newRow("theme mode")
+            << act([](AppSettings& s) { s.setThemeMode(ThemeMode::system); })
+            << QStringList{"theme_mode=system"} << 1;
+        QTest::newRow("same theme mode")
+            << act([](AppSettings& s) { s.setThemeMode(ThemeMode::dark); }) << QStringList{} << 0;
+        QTest::newRow("locale") << act([](AppSettings& s) { s.setLocale(QStringLiteral("tr")); })
+                                << QStringList{"locale=tr"} << 1;
+        QTest::newRow("locale back to system") << act([](AppSettings& s) {
+            s.setLocale(QStringLiteral("en"));
+            s.setLocale(std::nullopt);
+        }) << QStringList{"locale=en", "locale="}
+                                               << 2;
+        QTest::newRow("bot level")
+            << act([](AppSettings& s) { s.setBotLevel(7); }) << QStringList{"bot_level=7"} << 1;
+        QTest::newRow("same bot level")
+            << act([](AppSettings& s) { s.setBotLevel(3); }) << QStringList{} << 0;
+        QTest::newRow("bot level 0")
+            << act([](AppSettings& s) { s.setBotLevel(0); }) << QStringList{} << 0;
+        QTest::newRow("bot level 8")
+            << act([](AppSettings& s) { s.setBotLevel(8); }) << QStringList{} << 0;
+        QTest::newRow("time control") << act([](AppSettings& s) { s.setLobbyTimeControl("30+20"); })
+                                      << QStringList{"lobby_time_control=30+20"} << 1;
+        QTest::newRow("unlisted time control")
+            << act([](AppSettings& s) { s.setLobbyTimeControl("3+1"); }) << QStringList{} << 0;
+        QTest::newRow("opponent") << act([](AppSettings& s) { s.setLobbyOpponent("human"); })
+                                  << QStringList{"lobby_opponent=human"} << 1;
+        QTest::newRow("unlisted opponent")
+            << act([](AppSettings& s) { s.setLobbyOpponent("Any"); }) << QStringList{} << 0;
+        QTest::newRow("seek mode")
+            << act([](AppSettings& s) { s.setLobbySeekMode(MatchSeekMode::near); })
+            << QStringList{"lobby_seek_mode=near"} << 1;
+        QTest::newRow("flags as 1 and 0")
+            << act([](AppSettings& s) {
+                   s.setSoundEnabled(false);
+                   s.setNightBoard(true);
+                   s.setLobbyAutoSearch(true);
+                   s.setUsageDataEnabled(false);
+               })
+            << QStringList{"sound_enabled=0", "night_board=1", "lobby_auto_search=1",
+                           "usage_data_enabled=0"}
+            << 4;
+        QTest::newRow("appearance marks the version")
+            << act([](AppSettings& s) { s.setAppThemeStyle(AppThemeStyle::midnightPro); })
+            << QStringList{"app_theme_style=midnightPro", "appearance_version=2"} << 1;
+        QTest::newRow("from QML by word") << act([](AppSettings& s) {
+            s.setProperty("pieceStyle", "classic");
+            s.setProperty("themeMode", "Dark");
+        }) << QStringList{"piece_style=classic", "appearance_version=2"}
+                                          << 1;
+    }
+
+    // Signed out: the setters store and notify, and nothing reaches the service.
+    void settersStoreAndNotify() {
+        QFETCH(SettingsAction, action);
+        QFETCH(QStringList, writes);
+        QFETCH(int, notifications);
+        PreferencesServer server;
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        QSignalSpy changed(&settings, &AppSettings::changed);
+        action(settings);
+        QCOMPARE(store.writeLog, writes);
+        QCOMPARE(changed.count(), notifications);
+        QCOMPARE(waitForTask(settings.syncPrefs()), false);
+        QCOMPARE(server.received.size(), 0);
+    }
+
+    void setterPushesTheWholeDocument() {
+        PreferencesServer server;
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setUsageDataEnabled(false); // consent stays on the device
+        settings.setLocale(QStringLiteral("tr"));
+        QTRY_COMPARE(server.count("PATCH"), 1);
+        const auto request = server.received.first();
+        QCOMPARE(request.authorization, "Bearer tok");
+        QCOMPARE(request.client, "brevane-quillan");
+        QCOMPARE(request.contentType, "application/json");
+        QCOMPARE(request.body,
+                 R"({"theme_preference":"dark","locale":"tr","lobby_time_control":"3+0",)"
+                 R"("lobby_opponent":"any","lobby_seek_mode":"random","lobby_auto_search":false,)"
+                 R"("bot_level":3,"app_theme_style":"brevane","board_style":"blue",)"
+                 R"("piece_style":"brevane","night_board":false,"sound_enabled":true})");
+    }
+
+    void syncPrefsReportsTheOutcome_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("200") << 200 << false << true;
+        QTest::newRow("204") << 204 << false << true;
+        QTest::newRow("401") << 401 << false << false;
+        QTest::newRow("500") << 500 << false << false;
+        QTest::newRow("no answer within the limit") << 200 << true << false;
+    }
+
+    void syncPrefsReportsTheOutcome() {
+        QFETCH(int, status);
+        QFETCH(bool, hold);
+        QFETCH(bool, accepted);
+        PreferencesServer server;
+        server.patch = {status, {}, {}, hold};
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base(), 300ms};
+        settings.setAccessToken(QStringLiteral("tok"));
+        QCOMPARE(waitForTask(settings.syncPrefs()), accepted);
+        server.release();
+    }
+
+    void hydrateFromServerAppliesPreferences_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("notifications");
+        const QByteArray json = "application/json";
+
+        QTest::newRow("complete document")
+            << 200 << json
+            << QByteArray(R"({"theme_preference":"light","locale":"tr","lobby_time_control":"5+3",
+                "lobby_opponent":"human","lobby_seek_mode":"near","lobby_auto_search":true,
+                "bot_level":6,"app_theme_style":"paperEditorial","board_style":"classic",
+                "piece_style":"classic","night_board":true,"sound_enabled":false,"extra":[1]})")
+            << QVariantMap{{"themeMode", "light"},
+                           {"locale", "tr"},
+                           {"lobbyTimeControl", "5+3"},
+                           {"lobbyOpponent", "human"},
+                           {"lobbySeekMode", "near"},
+                           {"lobbyAutoSearch", true},
+                           {"botLevel", 6},
+                           {"appThemeStyle", "paperEditorial"},
+                           {"boardStyle", "classic"},
+                           {"pieceStyle", "classic"},
+                           {"nightBoard", true},
+                           {"soundEnabled", false}}
+            << false << 1;
+        QTest::newRow("unknown theme word means system")
+            << 200 << json << QByteArray(R"({"theme_preference":"sepia"})")
+            << QVariantMap{{"themeMode", "system"}} << false << 1;
+        QTest::newRow("fractional bot level is truncated")
+            << 200 << json << QByteArray(R"({"bot_level":5.9})") << QVariantMap{{"botLevel", 5}}
+            << false << 1;
+        QTest::newRow("bot level below 1 after truncation")
+            << 200 << json << QByteArray(R"({"bot_level":0.9})") << QVariantMap{{"botLevel", 3}}
+            << false << 1;
+        QTest::newRow("huge bot level") << 200 << json << QByteArray(R"({"bot_level":1e300})")
+                                        << QVariantMap{{"botLevel", 3}} << false << 1;
+        QTest::newRow("wrongly typed flags and level are ignored")
+            << 200 << json
+            << QByteArray(R"({"night_board":"true","sound_enabled":0,"lobby_auto_search":null,
+                "bot_level":"6","locale":""})")
+            << QVariantMap{{"nightBoard", false},
+                           {"soundEnabled", true},
+                           {"lobbyAutoSearch", false},
+                           {"botLevel", 3},
+                           {"locale", ""}}
+            << false << 1;
+        QTest::newRow("unlisted words are ignored")
+            << 200 << json << QByteArray(R"({"lobby_time_control":"4+0","lobby_opponent":"Bot",
+                "lobby_seek_mode":"close","board_style":"Blue","app_theme_style":"neon"})")
+            << QVariantMap{{"lobbyTimeControl", "3+0"},
+                           {"lobbyOpponent", "any"},
+                           {"lobbySeekMode", "random"},
+                           {"boardStyle", "blue"},
+                           {"appThemeStyle", "brevane"}}
+            << false << 1;
+        QTest::newRow("body in the named character set")
+            << 200 << QByteArray("application/json; charset=ISO-8859-1")
+            << QByteArray("{\"locale\":\"x\xe9\"}") << QVariantMap{{"locale", "x\u00e9"}} << false
+            << 1;
+        QTest::newRow("not JSON") << 200 << json << QByteArray("<html>oops</html>")
+                                  << QVariantMap{{"themeMode", "dark"}} << true << 0;
+        QTest::newRow("not an object")
+            << 200 << json << QByteArray(R"([{"theme_preference":"light"}])")
+            << QVariantMap{{"themeMode", "dark"}} << true << 0;
+        QTest::newRow("theme preference not a text")
+            << 200 << json << QByteArray(R"({"theme_preference":1,"bot_level":6})")
+            << QVariantMap{{"themeMode", "dark"}, {"botLevel", 3}} << true << 0;
+        QTest::newRow("a text member of the wrong type stops there")
+            << 200 << json << QByteArray(R"({"theme_preference":"light","lobby_opponent":["bot"],
+                "lobby_time_control":"1+0","bot_level":6})")
+            << QVariantMap{{"themeMode", "light"}, {"lobbyTimeControl", "1+0"}, {"botLevel", 3}}
+            << true << 0;
+        QTest::newRow("refused") << 401 << json << QByteArray(R"({"bot_level":6})")
+                                 << QVariantMap{{"botLevel", 3}} << false << 0;
+        QTest::newRow("server error") << 500 << json << QByteArray(R"({"bot_level":6})")
+                                      << QVariantMap{{"botLevel", 3}} << false << 0;
+    }
+
+    void hydrateFromServerAppliesPreferences() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QVariantMap, expected);
+        QFETCH(bool, fails);
+        QFETCH(int, notifications);
+        PreferencesServer server;
+        server.get = {status, body, contentType, false};
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"}};
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setAccessToken(QStringLiteral("tok"));
+        QSignalSpy changed(&settings, &AppSettings::changed);
+
+        bool failed = false;
+        try {
+            waitForTask(settings.hydrateFromServer());
+        } catch (const PreferencesFormatError&) {
+            failed = true;
+        }
+        QCOMPARE(failed, fails);
+        QCOMPARE(fields(settings, expected), expected);
+        QCOMPARE(changed.count(), notifications);
+        QCOMPARE(server.received.first().authorization, "Bearer tok");
+        QCOMPARE(server.received.first().client, "brevane-quillan");
+
+        // What was applied is also stored: a fresh model reading the store agrees.
+        AppSettings reloaded{SecureSettingsStorage(&store)};
+        waitForTask(reloaded.hydrateLocal());
+        QCOMPARE(fields(reloaded, expected), expected);
+        QCOMPARE(server.count("PATCH"), 0);
+    }
+
+    void hydrateFromServerWithoutTokenOrAnswerChangesNothing() {
+        PreferencesServer server;
+        server.get = {200, R"({"bot_level":6})", "application/json", true};
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base(), 300ms};
+        waitForTask(settings.hydrateFromServer());
+        QCOMPARE(server.received.size(), 0);
+
+        settings.setAccessToken(QString());
+        waitForTask(settings.hydrateFromServer());
+        QCOMPARE(server.received.size(), 0);
+
+        settings.setAccessToken(QStringLiteral("tok"));
+        waitForTask(settings.hydrateFromServer()); // the server holds the answer past the limit
+        QCOMPARE(server.received.size(), 1);
+        server.release();
+        QTest::qWait(50);
+        QCOMPARE(settings.botLevel(), 3);
+        QVERIFY(store.writeLog.isEmpty());
+    }
+
+    void migrationPushesLocalAppearance_data() {
+        QTest::addColumn<int>("pushStatus");
+        QTest::addColumn<bool>("stillPending");
+        QTest::newRow("push accepted") << 204 << false;
+        QTest::newRow("push refused") << 500 << true;
+    }
+
+    void migrationPushesLocalAppearance() {
+        QFETCH(int, pushStatus);
+        QFETCH(bool, stillPending);
+        PreferencesServer server;
+        server.get.body = R"({"app_theme_style":"warmClub","piece_style":"classic","bot_level":2})";
+        server.patch.status = pushStatus;
+        MemorySecureStore store;
+        store.values = {{"app_theme_style", "warmClub"}};
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        waitForTask(settings.hydrateLocal());
+        QVERIFY(settings.appearanceMigrationPending());
+        settings.setAccessToken(QStringLiteral("tok"));
+        waitForTask(settings.hydrateFromServer());
+
+        QCOMPARE(settings.appThemeStyle(), AppThemeStyle::brevane);
+        QCOMPARE(settings.pieceStyle(), PieceStyle::brevane);
+        QCOMPARE(settings.botLevel(), 2);
+        QCOMPARE(server.count("PATCH"), 1);
+        QVERIFY(server.received.last().body.contains(R"("app_theme_style":"brevane")"));
+        QCOMPARE(settings.appearanceMigrationPending(), stillPending);
+        QCOMPARE(store.values.contains("appearance_version"), !stillPending);
+    }
+
+    void usageInstallIdIsCreatedOnce() {
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store)};
+        const QString first = waitForTask(settings.usageInstallId());
+        QVERIFY2(QRegularExpression(kUuidPattern).match(first).hasMatch(), qPrintable(first));
+        QCOMPARE(store.values.value("usage_install_id"), first);
+        const int reads = store.readCount;
+        QCOMPARE(waitForTask(settings.usageInstallId()), first);
+        QCOMPARE(store.readCount, reads);
+
+        // Another installation has its own identifier; a stored one is kept as it is.
+        MemorySecureStore other;
+        AppSettings otherSettings{SecureSettingsStorage(&other)};
+        QVERIFY(waitForTask(otherSettings.usageInstallId()) != first);
+        MemorySecureStore existing;
+        existing.values = {{"usage_install_id", "kept-id"}};
+        AppSettings existingSettings{SecureSettingsStorage(&existing)};
+        QCOMPARE(waitForTask(existingSettings.usageInstallId()), "kept-id");
+        QVERIFY(existing.writeLog.isEmpty());
+    }
+
+    void randomUuidV4HasTheVersion4Form() {
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString uuid = randomUuidV4();
+            QVERIFY2(QRegularExpression(kUuidPattern).match(uuid).hasMatch(), qPrintable(uuid));
+            seen.insert(uuid);
+        }
+        QCOMPARE(seen.size(), 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppSettingsTest)
+#include "app_settings_test.moc"

@@ -1,0 +1,593 @@
+#include "theme/app_settings.h"
+
+#include "core/api_headers.h"
+#include "core/async.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kThemeMode = QStringLiteral("theme_mode");
+const QString kLocale = QStringLiteral("locale");
+const QString kBotLevel = QStringLiteral("bot_level");
+const QString kAppearanceVersionKey = QStringLiteral("appearance_version");
+const QString kAppThemeStyle = QStringLiteral("app_theme_style");
+const QString kBoardStyle = QStringLiteral("board_style");
+const QString kPieceStyle = QStringLiteral("piece_style");
+const QString kSoundEnabled = QStringLiteral("sound_enabled");
+const QString kNightBoard = QStringLiteral("night_board");
+const QString kLobbyTimeControl = QStringLiteral("lobby_time_control");
+const QString kLobbyOpponent = QStringLiteral("lobby_opponent");
+const QString kLobbySeekMode = QStringLiteral("lobby_seek_mode");
+const QString kLobbyAutoSearch = QStringLiteral("lobby_auto_search");
+const QString kUsageDataEnabled = QStringLiteral("usage_data_enabled");
+const QString kUsageInstallId = QStringLiteral("usage_install_id");
+
+const QString kPreferencesPath = QStringLiteral("/api/v1/me/preferences");
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// "1", or "true" in any case, is on; anything else is off.
+bool storedFlag(const QString& text) {
+    return text == QLatin1String("1") ||
+           text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<int> botLevelFrom(const QString& text) {
+    bool ok = false;
+    const int level = text.toInt(&ok);
+    if (!ok || level < AppSettings::kMinBotLevel || level > AppSettings::kMaxBotLevel)
+        return std::nullopt;
+    return level;
+}
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+// One request outside the shared HTTP client: its own access manager, so no shared cookies. The
+// request is aborted at `limit`. Yields nothing on a transport error or time-out.
+QCoro::Task<std::optional<Reply>> oneOffRequest(QByteArray verb, QUrl url, HeaderList headers,
+                                                QByteArray body, std::chrono::milliseconds limit) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    ApiHeaders::apply(headers, request);
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, body));
+    QTimer::singleShot(limit, reply.get(), [r = reply.get()] { r->abort(); });
+    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) co_return std::nullopt;
+    co_return Reply{status, reply->readAll(),
+                    reply->header(QNetworkRequest::ContentTypeHeader).toString().toLatin1()};
+}
+
+// The body as UTF-8, decoded from the character set the response names (UTF-8 if none or one
+// this program does not know).
+QByteArray utf8Body(const Reply& reply) {
+    const QByteArray type = reply.contentType.toLower();
+    const qsizetype at = type.indexOf("charset=");
+    if (at < 0) return reply.body;
+    QByteArray charset = type.mid(at + 8);
+    const qsizetype end = charset.indexOf(';');
+    if (end >= 0) charset.truncate(end);
+    charset = charset.trimmed();
+    if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
+        charset = charset.mid(1, charset.size() - 2);
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid()) return reply.body;
+    return QString(decoder(reply.body)).toUtf8();
+}
+
+QString toQString(const Json& value) {
+    return QString::fromStdString(value.get<std::string>());
+}
+
+// A member that must be a text when present; null counts as absent.
+std::optional<QString> textMember(const Json& document, const char* name) {
+    const auto it = document.find(name);
+    if (it == document.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string())
+        throw PreferencesFormatError(std::string("preferences: ") + name + " is not a string");
+    return toQString(*it);
+}
+
+std::optional<bool> booleanMember(const Json& document, const char* name) {
+    const auto it = document.find(name);
+    if (it == document.end() || !it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
+} // namespace
+
+QString storageName(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::system:
+        return QStringLiteral("system");
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    }
+    return {};
+}
+
+std::optional<ThemeMode> themeModeFromStorage(const QString& text) {
+    if (text == QLatin1String("system")) return ThemeMode::system;
+    if (text == QLatin1String("light")) return ThemeMode::light;
+    if (text == QLatin1String("dark")) return ThemeMode::dark;
+    return std::nullopt;
+}
+
+const QStringList& AppSettings::timeControls() {
+    static const QStringList list{"1+0",  "2+1",  "3+0",   "3+2",  "5+0",  "5+3",
+                                  "10+0", "10+5", "15+10", "30+0", "30+20"};
+    return list;
+}
+
+const QStringList& AppSettings::opponentKinds() {
+    static const QStringList list{"any", "human", "bot"};
+    return list;
+}
+
+AppSettings::AppSettings(SecureSettingsStorage storage, QString apiBase,
+                         std::chrono::milliseconds requestLimit, QObject* parent)
+    : QObject(parent), m_apiBase(std::move(apiBase)), m_storage(storage),
+      m_requestLimit(requestLimit) {}
+
+void AppSettings::store(const QString& key, const QString& value) const {
+    m_storage.writeDetached(key, value);
+}
+
+QCoro::Task<void> AppSettings::hydrateLocal() {
+    // The store may answer slowly; the model may be gone by then (the update gate drops its copy
+    // when it is done), so every resumption checks first.
+    const QPointer<AppSettings> self(this);
+    const SecureSettingsStorage storage = m_storage;
+    bool changedAny = false;
+
+    auto value = co_await storage.read(kThemeMode);
+    if (!self) co_return;
+    if (value) {
+        if (const auto mode = themeModeFromStorage(*value); mode && *mode != m_themeMode) {
+            m_themeMode = *mode;
+            changedAny = true;
+        }
+    }
+
+    value = co_await storage.read(kLocale);
+    if (!self) co_return;
+    if (value && !value->isEmpty() && value != m_locale) {
+        m_locale = *value;
+        changedAny = true;
+    }
+
+    value = co_await storage.read(kBotLevel);
+    if (!self) co_return;
+    if (value) {
+        if (const auto level = botLevelFrom(*value); level && *level != m_botLevel) {
+            m_botLevel = *level;
+            changedAny = true;
+        }
+    }
+
+    value = co_await storage.read(kAppearanceVersionKey);
+    if (!self) co_return;
+    bool versionOk = false;
+    const int version = value ? value->toInt(&versionOk) : 1;
+    if ((versionOk ? version : 1) < kAppearanceVersion) {
+        // An installation from before the current appearance starts over with the defaults.
+        m_appearanceMigrationPending = true;
+        store(kAppThemeStyle, storageName(m_appThemeStyle));
+        store(kBoardStyle, storageName(m_boardStyle));
+        store(kPieceStyle, storageName(m_pieceStyle));
+    } else {
+        m_appearanceMigrationPending = false;
+
+        value = co_await storage.read(kAppThemeStyle);
+        if (!self) co_return;
+        if (value) {
+            if (const auto style = AppThemeStyles::fromStorage(*value);
+                style && *style != m_appThemeStyle) {
+                m_appThemeStyle = *style;
+                changedAny = true;
+            }
+        }
+        value = co_await storage.read(kBoardStyle);
+        if (!self) co_return;
+        if (value) {
+            if (const auto style = boardStyleFromStorage(*value); style && *style != m_boardStyle) {
+                m_boardStyle = *style;
+                changedAny = true;
+            }
+        }
+        value = co_await storage.read(kPieceStyle);
+        if (!self) co_return;
+        if (value) {
+            if (const auto style = pieceStyleFromStorage(*value); style && *style != m_pieceStyle) {
+                m_pieceStyle = *style;
+                changedAny = true;
+            }
+        }
+    }
+
+    auto takeFlag = [&changedAny](const std::optional<QString>& text, bool& field) {
+        if (!text) return;
+        const bool on = storedFlag(*text);
+        if (on != field) {
+            field = on;
+            changedAny = true;
+        }
+    };
+
+    value = co_await storage.read(kSoundEnabled);
+    if (!self) co_return;
+    takeFlag(value, m_soundEnabled);
+
+    value = co_await storage.read(kNightBoard);
+    if (!self) co_return;
+    takeFlag(value, m_nightBoard);
+
+    value = co_await storage.read(kLobbyTimeControl);
+    if (!self) co_return;
+    if (value && timeControls().contains(*value) && *value != m_lobbyTimeControl) {
+        m_lobbyTimeControl = *value;
+        changedAny = true;
+    }
+
+    value = co_await storage.read(kLobbyOpponent);
+    if (!self) co_return;
+    if (value && opponentKinds().contains(*value) && *value != m_lobbyOpponent) {
+        m_lobbyOpponent = *value;
+        changedAny = true;
+    }
+
+    value = co_await storage.read(kLobbySeekMode);
+    if (!self) co_return;
+    if (value) {
+        if (const auto mode = matchSeekModeFromStorage(*value); mode && *mode != m_lobbySeekMode) {
+            m_lobbySeekMode = *mode;
+            changedAny = true;
+        }
+    }
+
+    value = co_await storage.read(kLobbyAutoSearch);
+    if (!self) co_return;
+    takeFlag(value, m_lobbyAutoSearch);
+
+    value = co_await storage.read(kUsageDataEnabled);
+    if (!self) co_return;
+    // Consent needs an exact "1"; anything else is no consent.
+    if (value && (*value == QLatin1String("1")) != m_usageDataEnabled) {
+        m_usageDataEnabled = *value == QLatin1String("1");
+        changedAny = true;
+    }
+    if (changedAny) notify();
+}
+
+QCoro::Task<void> AppSettings::hydrateFromServer() {
+    if (!m_accessToken || m_accessToken->isEmpty()) co_return;
+    const QPointer<AppSettings> self(this);
+    const auto reply =
+        co_await oneOffRequest(QByteArrayLiteral("GET"), QUrl(m_apiBase + kPreferencesPath),
+                               ApiHeaders::auth(*m_accessToken), {}, m_requestLimit);
+    if (!self || !reply || reply->status != 200) co_return;
+
+    applyServerPreferences(utf8Body(*reply));
+    notify();
+
+    if (m_appearanceMigrationPending) {
+        const bool pushed = co_await syncPrefs();
+        if (self && pushed) markAppearanceCurrent();
+    }
+}
+
+void AppSettings::applyServerPreferences(const QByteArray& utf8Json) {
+    Json document;
+    try {
+        document = Json::parse(utf8Json.constData(), utf8Json.constData() + utf8Json.size());
+    } catch (const Json::exception&) {
+        throw PreferencesFormatError("preferences: the reply is not JSON");
+    }
+    if (!document.is_object())
+        throw PreferencesFormatError("preferences: the reply is not a JSON object");
+
+    // The server's values win field by field. A text member of the wrong type stops here with an
+    // error; what was applied before it stays applied and stored.
+    const auto theme = textMember(document, "theme_preference");
+    const auto locale = textMember(document, "locale");
+    if (theme) {
+        // Any word but "light" and "dark" means the desktop decides.
+        m_themeMode = *theme == QLatin1String("light")  ? ThemeMode::light
+                      : *theme == QLatin1String("dark") ? ThemeMode::dark
+                                                        : ThemeMode::system;
+        store(kThemeMode, storageName(m_themeMode));
+    }
+    if (locale && !locale->isEmpty()) {
+        m_locale = *locale;
+        store(kLocale, *locale);
+    }
+
+    if (const auto value = textMember(document, "lobby_time_control");
+        value && timeControls().contains(*value)) {
+        m_lobbyTimeControl = *value;
+        store(kLobbyTimeControl, *value);
+    }
+    if (const auto value = textMember(document, "lobby_opponent");
+        value && opponentKinds().contains(*value)) {
+        m_lobbyOpponent = *value;
+        store(kLobbyOpponent, *value);
+    }
+    if (const auto value = textMember(document, "lobby_seek_mode")) {
+        if (const auto mode = matchSeekModeFromStorage(*value)) {
+            m_lobbySeekMode = *mode;
+            store(kLobbySeekMode, *value);
+        }
+    }
+    if (const auto value = booleanMember(document, "lobby_auto_search")) {
+        m_lobbyAutoSearch = *value;
+        store(kLobbyAutoSearch, flag(*value));
+    }
+    if (const auto it = document.find("bot_level"); it != document.end() && it->is_number()) {
+        // Any number, truncated toward zero; compared as a double first so that huge values
+        // cannot overflow the conversion.
+        const double level = it->get<double>();
+        if (level >= kMinBotLevel && level < kMaxBotLevel + 1) {
+            m_botLevel = static_cast<int>(level);
+            store(kBotLevel, QString::number(m_botLevel));
+        }
+    }
+
+    // While the stored appearance is being migrated, the local defaults are what the service gets.
+    if (!m_appearanceMigrationPending) {
+        if (const auto value = textMember(document, "app_theme_style")) {
+            if (const auto style = AppThemeStyles::fromStorage(*value)) {
+                m_appThemeStyle = *style;
+                store(kAppThemeStyle, *value);
+            }
+        }
+        if (const auto value = textMember(document, "board_style")) {
+            if (const auto style = boardStyleFromStorage(*value)) {
+                m_boardStyle = *style;
+                store(kBoardStyle, *value);
+            }
+        }
+        if (const auto value = textMember(document, "piece_style")) {
+            if (const auto style = pieceStyleFromStorage(*value)) {
+                m_pieceStyle = *style;
+                store(kPieceStyle, *value);
+            }
+        }
+    }
+
+    if (const auto value = booleanMember(document, "night_board")) {
+        m_nightBoard = *value;
+        store(kNightBoard, flag(*value));
+    }
+    if (const auto value = booleanMember(document, "sound_enabled")) {
+        m_soundEnabled = *value;
+        store(kSoundEnabled, flag(*value));
+    }
+}
+
+QByteArray AppSettings::preferenceDocument() const {
+    auto text = [](const QString& value) { return value.toStdString(); };
+    Json document = Json::object();
+    document["theme_preference"] = text(storageName(m_themeMode));
+    if (m_locale) document["locale"] = text(*m_locale);
+    document["lobby_time_control"] = text(m_lobbyTimeControl);
+    document["lobby_opponent"] = text(m_lobbyOpponent);
+    document["lobby_seek_mode"] = text(storageName(m_lobbySeekMode));
+    document["lobby_auto_search"] = m_lobbyAutoSearch;
+    document["bot_level"] = m_botLevel;
+    document["app_theme_style"] = text(storageName(m_appThemeStyle));
+    document["board_style"] = text(storageName(m_boardStyle));
+    document["piece_style"] = text(storageName(m_pieceStyle));
+    document["night_board"] = m_nightBoard;
+    document["sound_enabled"] = m_soundEnabled;
+    return QByteArray::fromStdString(document.dump());
+}
+
+QCoro::Task<bool> AppSettings::syncPrefs() {
+    if (!m_accessToken || m_accessToken->isEmpty()) co_return false;
+    // Everything is taken from the model before the request goes out; the push touches nothing
+    // of it afterwards.
+    const auto reply = co_await oneOffRequest(
+        QByteArrayLiteral("PATCH"), QUrl(m_apiBase + kPreferencesPath),
+        ApiHeaders::json(*m_accessToken), preferenceDocument(), m_requestLimit);
+    co_return reply && reply->status >= 200 && reply->status <= 299;
+}
+
+void AppSettings::pushPrefs() {
+    async::detached(syncPrefs());
+}
+
+void AppSettings::markAppearanceCurrent() {
+    m_appearanceMigrationPending = false;
+    store(kAppearanceVersionKey, QString::number(kAppearanceVersion));
+}
+
+void AppSettings::setThemeMode(ThemeMode mode) {
+    if (mode == m_themeMode) return;
+    m_themeMode = mode;
+    notify();
+    store(kThemeMode, storageName(mode));
+    pushPrefs();
+}
+
+void AppSettings::setLocale(std::optional<QString> languageCode) {
+    // An empty code means the same as none: the desktop's languages decide.
+    if (languageCode && languageCode->isEmpty()) languageCode.reset();
+    if (languageCode == m_locale) return;
+    m_locale = std::move(languageCode);
+    notify();
+    store(kLocale, m_locale.value_or(QString()));
+    pushPrefs();
+}
+
+void AppSettings::setBotLevel(int level) {
+    if (level == m_botLevel || level < kMinBotLevel || level > kMaxBotLevel) return;
+    m_botLevel = level;
+    notify();
+    store(kBotLevel, QString::number(level));
+    pushPrefs();
+}
+
+void AppSettings::setSoundEnabled(bool enabled) {
+    if (enabled == m_soundEnabled) return;
+    m_soundEnabled = enabled;
+    notify();
+    store(kSoundEnabled, flag(enabled));
+    pushPrefs();
+}
+
+void AppSettings::setAppThemeStyle(AppThemeStyle style) {
+    if (style == m_appThemeStyle) return;
+    m_appThemeStyle = style;
+    notify();
+    store(kAppThemeStyle, storageName(style));
+    markAppearanceCurrent();
+    pushPrefs();
+}
+
+void AppSettings::setBoardStyle(BoardStyle style) {
+    if (style == m_boardStyle) return;
+    m_boardStyle = style;
+    notify();
+    store(kBoardStyle, storageName(style));
+    markAppearanceCurrent();
+    pushPrefs();
+}
+
+void AppSettings::setPieceStyle(PieceStyle style) {
+    if (style == m_pieceStyle) return;
+    m_pieceStyle = style;
+    notify();
+    store(kPieceStyle, storageName(style));
+    markAppearanceCurrent();
+    pushPrefs();
+}
+
+void AppSettings::setNightBoard(bool enabled) {
+    if (enabled == m_nightBoard) return;
+    m_nightBoard = enabled;
+    notify();
+    store(kNightBoard, flag(enabled));
+    pushPrefs();
+}
+
+void AppSettings::setLobbyTimeControl(const QString& timeControl) {
+    if (timeControl == m_lobbyTimeControl || !timeControls().contains(timeControl)) return;
+    m_lobbyTimeControl = timeControl;
+    notify();
+    store(kLobbyTimeControl, timeControl);
+    pushPrefs();
+}
+
+void AppSettings::setLobbyOpponent(const QString& opponent) {
+    if (opponent == m_lobbyOpponent || !opponentKinds().contains(opponent)) return;
+    m_lobbyOpponent = opponent;
+    notify();
+    store(kLobbyOpponent, opponent);
+    pushPrefs();
+}
+
+void AppSettings::setLobbySeekMode(MatchSeekMode mode) {
+    if (mode == m_lobbySeekMode) return;
+    m_lobbySeekMode = mode;
+    notify();
+    store(kLobbySeekMode, storageName(mode));
+    pushPrefs();
+}
+
+void AppSettings::setLobbyAutoSearch(bool enabled) {
+    if (enabled == m_lobbyAutoSearch) return;
+    m_lobbyAutoSearch = enabled;
+    notify();
+    store(kLobbyAutoSearch, flag(enabled));
+    pushPrefs();
+}
+
+void AppSettings::setUsageDataEnabled(bool enabled) {
+    if (enabled == m_usageDataEnabled) return;
+    m_usageDataEnabled = enabled;
+    notify();
+    store(kUsageDataEnabled, flag(enabled));
+}
+
+void AppSettings::setThemeModeName(const QString& name) {
+    if (const auto mode = themeModeFromStorage(name)) setThemeMode(*mode);
+}
+
+void AppSettings::setLocaleName(const QString& languageCode) {
+    setLocale(languageCode.isEmpty() ? std::nullopt : std::optional(languageCode));
+}
+
+void AppSettings::setAppThemeStyleName(const QString& name) {
+    if (const auto style = AppThemeStyles::fromStorage(name)) setAppThemeStyle(*style);
+}
+
+void AppSettings::setBoardStyleName(const QString& name) {
+    if (const auto style = boardStyleFromStorage(name)) setBoardStyle(*style);
+}
+
+void AppSettings::setPieceStyleName(const QString& name) {
+    if (const auto style = pieceStyleFromStorage(name)) setPieceStyle(*style);
+}
+
+void AppSettings::setLobbySeekModeName(const QString& name) {
+    if (const auto mode = matchSeekModeFromStorage(name)) setLobbySeekMode(*mode);
+}
+
+QCoro::Task<QString> AppSettings::usageInstallId() {
+    if (!m_installIdRequested) {
+        m_installIdRequested = true;
+        async::detached(loadOrCreateUsageInstallId());
+    }
+    if (!m_usageInstallId) co_await qCoro(this, &AppSettings::usageInstallIdReady);
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+    co_return QString(*m_usageInstallId);
+}
+
+QCoro::Task<void> AppSettings::loadOrCreateUsageInstallId() {
+    const QPointer<AppSettings> self(this);
+    const SecureSettingsStorage storage = m_storage;
+    auto stored = co_await storage.read(kUsageInstallId);
+    if (!self) co_return;
+    QString id;
+    if (stored && !stored->isEmpty()) {
+        id = *stored;
+    } else {
+        id = randomUuidV4();
+        co_await storage.write(kUsageInstallId, id);
+        if (!self) co_return;
+    }
+    m_usageInstallId = id;
+    emit usageInstallIdReady();
+}
+
+QString randomUuidV4() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), 16);
+    bytes[6] = static_cast<char>((static_cast<quint8>(bytes[6]) & 0x0F) | 0x40);
+    bytes[8] = static_cast<char>((static_cast<quint8>(bytes[8]) & 0x3F) | 0x80);
+    const QByteArray hex = bytes.toHex();
+    return QString::fromLatin1(hex.mid(0, 8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' +
+                               hex.mid(16, 4) + '-' + hex.mid(20, 12));
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "build_config.h"
+#include "theme/appearance_styles.h"
+#include "theme/match_seek_mode.h"
+#include "theme/secure_settings_storage.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+// Light, dark, or whatever the desktop prefers.
+enum class ThemeMode { system, light, dark };
+
+QString storageName(ThemeMode mode);
+std::optional<ThemeMode> themeModeFromStorage(const QString& text);
+
+// A preference document from the service that cannot be applied: not a JSON object, or a member
+// of the wrong type where a text is required.
+class PreferencesFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one settings model of the program. Every value lives in the secure store; for a player with
+// a session the preferences are also fetched from and pushed to the service. Every change emits
+// `changed()` once it has been made.
+//
+// QML sees the enumerated fields as their storage words ("dark", "midnightPro", "near", …), the
+// same words the store and the service use, so views can bind to and compare them directly.
+class AppSettings : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The settings belong to the application root.")
+    Q_PROPERTY(QString apiBase READ apiBase CONSTANT)
+    Q_PROPERTY(QString themeMode READ themeModeName WRITE setThemeModeName NOTIFY changed)
+    Q_PROPERTY(QString locale READ localeName WRITE setLocaleName NOTIFY changed)
+    Q_PROPERTY(int botLevel READ botLevel WRITE setBotLevel NOTIFY changed)
+    Q_PROPERTY(bool soundEnabled READ soundEnabled WRITE setSoundEnabled NOTIFY changed)
+    Q_PROPERTY(
+        QString appThemeStyle READ appThemeStyleName WRITE setAppThemeStyleName NOTIFY changed)
+    Q_PROPERTY(QString boardStyle READ boardStyleName WRITE setBoardStyleName NOTIFY changed)
+    Q_PROPERTY(QString pieceStyle READ pieceStyleName WRITE setPieceStyleName NOTIFY changed)
+    Q_PROPERTY(bool nightBoard READ nightBoard WRITE setNightBoard NOTIFY changed)
+    Q_PROPERTY(
+        QString lobbyTimeControl READ lobbyTimeControl WRITE setLobbyTimeControl NOTIFY changed)
+    Q_PROPERTY(QString lobbyOpponent READ lobbyOpponent WRITE setLobbyOpponent NOTIFY changed)
+    Q_PROPERTY(
+        QString lobbySeekMode READ lobbySeekModeName WRITE setLobbySeekModeName NOTIFY changed)
+    Q_PROPERTY(bool lobbyAutoSearch READ lobbyAutoSearch WRITE setLobbyAutoSearch NOTIFY changed)
+    Q_PROPERTY(bool usageDataEnabled READ usageDataEnabled WRITE setUsageDataEnabled NOTIFY changed)
+
+public:
+    static constexpr int kAppearanceVersion = 2;
+    static constexpr int kMinBotLevel = 1;
+    static constexpr int kMaxBotLevel = 7;
+    static const QStringList& timeControls();
+    static const QStringList& opponentKinds();
+
+    // Every field takes its default; nothing is read. `requestLimit` bounds each preference
+    // request to the service.
+    explicit AppSettings(SecureSettingsStorage storage, QString apiBase = BuildConfig::apiBase(),
+                         std::chrono::milliseconds requestLimit = std::chrono::seconds(4),
+                         QObject* parent = nullptr);
+
+    // Loads the stored values over the defaults. Called once, at start-up.
+    QCoro::Task<void> hydrateLocal();
+    // Fetches the player's preferences from the service and applies them. Does nothing without an
+    // access token; a slow, failed or refused request changes nothing. Throws
+    // PreferencesFormatError for a reply that is not a preference document.
+    QCoro::Task<void> hydrateFromServer();
+    // Pushes the complete preference document; true when the service accepted it.
+    QCoro::Task<bool> syncPrefs();
+    // The anonymous identifier of this installation, created and stored on first use. Every call
+    // yields the result of the same single lookup.
+    QCoro::Task<QString> usageInstallId();
+
+    const QString& apiBase() const { return m_apiBase; }
+    const SecureSettingsStorage& storage() const { return m_storage; }
+    ThemeMode themeMode() const { return m_themeMode; }
+    const std::optional<QString>& locale() const { return m_locale; }
+    const std::optional<QString>& accessToken() const { return m_accessToken; }
+    int botLevel() const { return m_botLevel; }
+    bool soundEnabled() const { return m_soundEnabled; }
+    AppThemeStyle appThemeStyle() const { return m_appThemeStyle; }
+    BoardStyle boardStyle() const { return m_boardStyle; }
+    PieceStyle pieceStyle() const { return m_pieceStyle; }
+    bool nightBoard() const { return m_nightBoard; }
+    bool appearanceMigrationPending() const { return m_appearanceMigrationPending; }
+    const QString& lobbyTimeControl() const { return m_lobbyTimeControl; }
+    const QString& lobbyOpponent() const { return m_lobbyOpponent; }
+    MatchSeekMode lobbySeekMode() const { return m_lobbySeekMode; }
+    bool lobbyAutoSearch() const { return m_lobbyAutoSearch; }
+    bool usageDataEnabled() const { return m_usageDataEnabled; }
+
+    // The bearer token of the preference requests. Kept in memory only; set by start-up and the
+    // account screens, never stored here.
+    void setAccessToken(std::optional<QString> token) { m_accessToken = std::move(token); }
+
+    // Each setter ignores a value equal to the current one (and an out-of-range bot level, time
+    // control or opponent kind). Otherwise it sets the field, emits changed(), stores the value
+    // and pushes the preferences to the service, without waiting for either.
+    void setThemeMode(ThemeMode mode);
+    void setLocale(std::optional<QString> languageCode);
+    void setBotLevel(int level);
+    void setSoundEnabled(bool enabled);
+    void setAppThemeStyle(AppThemeStyle style);
+    void setBoardStyle(BoardStyle style);
+    void setPieceStyle(PieceStyle style);
+    void setNightBoard(bool enabled);
+    void setLobbyTimeControl(const QString& timeControl);
+    void setLobbyOpponent(const QString& opponent);
+    void setLobbySeekMode(MatchSeekMode mode);
+    void setLobbyAutoSearch(bool enabled);
+    // Consent is kept per device: this one stores but never pushes.
+    void setUsageDataEnabled(bool enabled);
+
+    // The storage-word forms that QML reads and writes; unknown words are ignored.
+    QString themeModeName() const { return storageName(m_themeMode); }
+    QString localeName() const { return m_locale.value_or(QString()); }
+    QString appThemeStyleName() const { return storageName(m_appThemeStyle); }
+    QString boardStyleName() const { return storageName(m_boardStyle); }
+    QString pieceStyleName() const { return storageName(m_pieceStyle); }
+    QString lobbySeekModeName() const { return storageName(m_lobbySeekMode); }
+    void setThemeModeName(const QString& name);
+    void setLocaleName(const QString& languageCode);
+    void setAppThemeStyleName(const QString& name);
+    void setBoardStyleName(const QString& name);
+    void setPieceStyleName(const QString& name);
+    void setLobbySeekModeName(const QString& name);
+
+signals:
+    void changed();
+    void usageInstallIdReady();
+
+private:
+    void notify() { emit changed(); }
+    void store(const QString& key, const QString& value) const;
+    void pushPrefs();
+    void applyServerPreferences(const QByteArray& utf8Json);
+    void markAppearanceCurrent();
+    QByteArray preferenceDocument() const;
+    QCoro::Task<void> loadOrCreateUsageInstallId();
+
+    const QString m_apiBase;
+    const SecureSettingsStorage m_storage;
+    const std::chrono::milliseconds m_requestLimit;
+    ThemeMode m_themeMode = ThemeMode::dark;
+    std::optional<QString> m_locale;
+    std::optional<QString> m_accessToken;
+    int m_botLevel = 3;
+    bool m_soundEnabled = true;
+    AppThemeStyle m_appThemeStyle = AppThemeStyle::brevane;
+    BoardStyle m_boardStyle = BoardStyle::blue;
+    PieceStyle m_pieceStyle = PieceStyle::brevane;
+    bool m_nightBoard = false;
+    bool m_appearanceMigrationPending = false;
+    QString m_lobbyTimeControl = QStringLiteral("3+0");
+    QString m_lobbyOpponent = QStringLiteral("any");
+    MatchSeekMode m_lobbySeekMode = MatchSeekMode::random;
+    bool m_lobbyAutoSearch = false;
+    bool m_usageDataEnabled = true;
+    bool m_installIdRequested = false;
+    std::optional<QString> m_usageInstallId;
+};
+
+// A new random (version 4) UUID in its 36-character lowercase text form.
+QString randomUuidV4();

@@ -1,0 +1,40 @@
+#include "theme/secure_settings_storage.h"
+
+#include "core/async.h"
+#include "platform/secure_store.h"
+
+// Both operations copy what they need before their first suspension and touch nothing of this
+// object afterwards, so a write started without waiting may outlive the adapter.
+
+namespace {
+
+QCoro::Task<std::optional<QString>> readFrom(SecureStore* store, QString key) {
+    if (!store) co_return std::nullopt;
+    try {
+        co_return co_await store->read(key);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> writeTo(SecureStore* store, QString key, QString value) {
+    if (!store) co_return;
+    try {
+        co_await store->write(key, value);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> SecureSettingsStorage::read(const QString& key) const {
+    return readFrom(m_store, key);
+}
+
+QCoro::Task<void> SecureSettingsStorage::write(const QString& key, const QString& value) const {
+    return writeTo(m_store, key, value);
+}
+
+void SecureSettingsStorage::writeDetached(const QString& key, const QString& value) const {
+    async::detached(writeTo(m_store, key, value));
+}
