@@ -1,6 +1,65 @@
 #pragma once
 
+#include "theme/secure_settings_storage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class AppSettings;
+class QJSEngine;
 class QQmlApplicationEngine;
+class QQmlEngine;
+class SecureStore;
+class StartupHandle;
+
+// The root application object: owns the long-lived services, runs the start-up sequence and
+// tells the root view when it may mount the navigator. Long-lived services are created on first
+// use, each once, and kept for the life of the program.
+class BrevaneApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_MOC_INCLUDE("theme/app_settings.h")
+    Q_MOC_INCLUDE("services/app_bootstrap.h")
+    Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
+    Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
+
+public:
+    // `store` is the platform secure store (none when the desktop has none); `apiBase` the
+    // service every REST call goes to.
+    BrevaneApp(SecureStore* store, QString apiBase, QObject* parent = nullptr);
+    ~BrevaneApp() override;
+
+    // The instance QML uses, over the host's platform plug-ins and the built-in service address.
+    static BrevaneApp* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    // Starts the start-up sequence (creating what it needs) and waits for its end to become ready.
+    void initialise();
+
+    std::shared_ptr<AppSettings> settings();
+    StartupHandle* bootstrap();
+    bool isReady() const { return m_ready; }
+    // Whether the views draw dark: the settings' theme mode, or the desktop's for "system".
+    bool darkMode();
+
+signals:
+    void readyChanged();
+    void darkModeChanged();
+
+private:
+    AppSettings* settingsObject() { return settings().get(); }
+    void onStartupFinished();
+
+    const SecureSettingsStorage m_storage;
+    const QString m_apiBase;
+    bool m_ready = false;
+    std::shared_ptr<AppSettings> m_settings;
+    StartupHandle* m_bootstrap = nullptr;
+};
 
 // Loads the App's QML entry into the host's engine.
 void loadAppEntry(QQmlApplicationEngine& engine);

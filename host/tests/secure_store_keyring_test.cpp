@@ -1,6 +1,7 @@
 #include "platform/plugin_registry.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/secure_storage_plugin.h"
+#include "support/wait_for.h"
 
 #include <QTest>
 
@@ -21,13 +22,13 @@ private slots:
     void roundTripThroughTheKeyring() {
         KeychainSecureStore store(QStringLiteral("brevane-test"));
         const QString key = QStringLiteral("round_trip");
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
-        QCoro::waitFor(store.write(key, QStringLiteral("çğıİöşü value")));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::optional<QString>("çğıİöşü value"));
-        QCoro::waitFor(store.write(key, QStringLiteral("second")));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::optional<QString>("second"));
-        QCoro::waitFor(store.remove(key));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        QCOMPARE(waitForTask(store.read(key)), std::nullopt);
+        waitForTask(store.write(key, QStringLiteral("çğıİöşü value")));
+        QCOMPARE(waitForTask(store.read(key)), std::optional<QString>("çğıİöşü value"));
+        waitForTask(store.write(key, QStringLiteral("second")));
+        QCOMPARE(waitForTask(store.read(key)), std::optional<QString>("second"));
+        waitForTask(store.remove(key));
+        QCOMPARE(waitForTask(store.read(key)), std::nullopt);
     }
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class AppSettings;
+
+// How long start-up waits for its network stage before it goes on without it.
+inline constexpr std::chrono::milliseconds kNetworkStageLimit{4000};
+
+// How long start-up waits for the stored values. The secure store normally answers at once, but a
+// locked keyring may wait for an unlock prompt that nobody answers; start-up then goes on with
+// the defaults and the stored values are applied when the store answers after all.
+inline constexpr std::chrono::milliseconds kLocalStageLimit{5000};
+
+// One asynchronous network step of start-up.
+using NetworkStep = std::function<QCoro::Task<void>()>;
+
+// Runs `step` and waits for it at most `limit`. Every outcome is swallowed: a step that cannot be
+// started, fails, or is still running at the limit. A step still running is not cancelled; it goes
+// on in the background and its later effects still happen.
+QCoro::Task<void> boundedNetwork(NetworkStep step,
+                                 std::chrono::milliseconds limit = kNetworkStageLimit);
+
+// The start-up sequence: the stored settings replace the defaults (waited for at most
+// `localLimit`). Fails only when reading what is stored fails in a way the program cannot go on
+// from. `settings` is kept alive until every step has ended, even if its owner is gone by then.
+QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings,
+                               std::chrono::milliseconds localLimit = kLocalStageLimit);
+
+// The completion of the start-up sequence, observable from C++ and QML. It finishes once, with
+// success or with the failure of the sequence.
+class StartupHandle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application root.")
+    Q_PROPERTY(bool done READ isFinished NOTIFY finished)
+
+public:
+    explicit StartupHandle(QCoro::Task<void> sequence, QObject* parent = nullptr);
+
+    bool isFinished() const { return m_finished; }
+    bool failed() const { return static_cast<bool>(m_error); }
+    std::exception_ptr error() const { return m_error; }
+
+signals:
+    void finished();
+
+private:
+    QCoro::Task<void> watch(QCoro::Task<void> sequence);
+
+    bool m_finished = false;
+    std::exception_ptr m_error;
+};
