@@ -531,10 +531,6 @@ PersistentCookieStore::open(QString folder, SecureStore* secureStore, CookieStor
 
     auto store = std::make_shared<PersistentCookieStore>(folder, key, std::move(clock));
     if (store->persists()) {
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error("cookie store: the folder cannot be made");
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
         store->load();
         openStores().insert(folder, store);
     } else {
@@ -561,6 +557,11 @@ void PersistentCookieStore::save() {
     m_store.removeExpired();
     const std::string json = toJson(m_store.cookies()).dump();
     const QByteArray data = encrypt(QByteArray::fromStdString(json), m_key);
+    // The folder is made when there is first something to keep, readable by its owner only.
+    if (!QDir().mkpath(m_folder))
+        throw std::runtime_error("cookie store: the folder cannot be made");
+    QFile::setPermissions(m_folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cookie store: the file cannot be written");

@@ -88,7 +88,7 @@ QByteArray cookieHeaderValue(const QList<StoredCookie>& cookies);
 class PersistentCookieStore {
 public:
     // Opens the store of `folder`. Stores opened for the same folder while one is in use share
-    // their cookies. Fails when the folder cannot be made.
+    // their cookies. Fails when a cookie file is there but cannot be read.
     static QCoro::Task<std::shared_ptr<PersistentCookieStore>>
     open(QString folder, SecureStore* secureStore, CookieStore::Clock clock = {});
 

@@ -9,12 +9,6 @@
 
 namespace features::auth {
 
-namespace {
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-} // namespace
-
 QString storageWord(AuthMode mode) {
     switch (mode) {
     case AuthMode::guest:
@@ -27,7 +21,7 @@ QString storageWord(AuthMode mode) {
     return QStringLiteral("none");
 }
 
-AuthService::AuthService(QString baseUrl, services::AuthService& online, SecureStore& store,
+AuthService::AuthService(QString baseUrl, services::AuthService& online, SecureStore* store,
                          QObject* parent)
     : QObject(parent), m_baseUrl(std::move(baseUrl)), m_online(online), m_store(store) {
     m_subscription = connect(&online, &services::AuthService::guestTokenAnnounced, this,
@@ -41,10 +35,23 @@ void AuthService::dispose() {
     disconnect(m_subscription);
 }
 
+QCoro::Task<std::optional<QString>> AuthService::read(const char* key) {
+    if (!m_store) co_return std::nullopt;
+    co_return co_await m_store->read(QString::fromLatin1(key));
+}
+
+QCoro::Task<void> AuthService::write(const char* key, QString value) {
+    if (m_store) co_await m_store->write(QString::fromLatin1(key), value);
+}
+
+QCoro::Task<void> AuthService::remove(const char* key) {
+    if (m_store) co_await m_store->remove(QString::fromLatin1(key));
+}
+
 QCoro::Task<void> AuthService::loadSession() {
-    const auto mode = co_await m_store.read(key(kModeKey));
-    const auto token = co_await m_store.read(key(kTokenKey));
-    const auto username = co_await m_store.read(key(kUsernameKey));
+    const auto mode = co_await read(kModeKey);
+    const auto token = co_await read(kTokenKey);
+    const auto username = co_await read(kUsernameKey);
     if (mode == QLatin1String("guest"))
         m_mode = AuthMode::guest;
     else if (mode == QLatin1String("registered"))
@@ -56,8 +63,8 @@ QCoro::Task<void> AuthService::loadSession() {
     if (token && token->startsWith(QLatin1String("stub-"))) {
         m_accessToken.reset();
         m_mode = AuthMode::none;
-        co_await m_store.remove(key(kTokenKey));
-        co_await m_store.remove(key(kModeKey));
+        co_await remove(kTokenKey);
+        co_await remove(kModeKey);
     }
 }
 
@@ -66,8 +73,8 @@ QCoro::Task<void> AuthService::adoptGuestSession(QString token) {
     m_accessToken = token;
     m_mode = AuthMode::guest;
     m_online.setCurrentAccessToken(token);
-    co_await m_store.write(key(kTokenKey), token);
-    co_await m_store.write(key(kModeKey), storageWord(AuthMode::guest));
+    co_await write(kTokenKey, token);
+    co_await write(kModeKey, storageWord(AuthMode::guest));
 }
 
 QCoro::Task<void> AuthService::adoptRegisteredSession(QString token) {
@@ -76,16 +83,16 @@ QCoro::Task<void> AuthService::adoptRegisteredSession(QString token) {
     m_username.reset();
     m_mode = AuthMode::registered;
     m_online.setCurrentAccessToken(token);
-    co_await m_store.write(key(kTokenKey), token);
-    co_await m_store.write(key(kModeKey), storageWord(AuthMode::registered));
-    co_await m_store.remove(key(kUsernameKey));
+    co_await write(kTokenKey, token);
+    co_await write(kModeKey, storageWord(AuthMode::registered));
+    co_await remove(kUsernameKey);
 }
 
 QCoro::Task<void> AuthService::applyAccessToken(QString token) {
     if (token.isEmpty()) co_return;
     m_accessToken = token;
     m_online.setCurrentAccessToken(token);
-    co_await m_store.write(key(kTokenKey), token);
+    co_await write(kTokenKey, token);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
@@ -102,17 +109,17 @@ QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
 
 QCoro::Task<void> AuthService::writeOrDeleteUsername() {
     if (m_username && !m_username->isEmpty())
-        co_await m_store.write(key(kUsernameKey), *m_username);
+        co_await write(kUsernameKey, *m_username);
     else
-        co_await m_store.remove(key(kUsernameKey));
+        co_await remove(kUsernameKey);
 }
 
 QCoro::Task<void> AuthService::writeOpenedSession(AuthMode mode) {
     if (m_accessToken && !m_accessToken->isEmpty())
-        co_await m_store.write(key(kTokenKey), *m_accessToken);
+        co_await write(kTokenKey, *m_accessToken);
     else
-        co_await m_store.remove(key(kTokenKey));
-    co_await m_store.write(key(kModeKey), storageWord(mode));
+        co_await remove(kTokenKey);
+    co_await write(kModeKey, storageWord(mode));
     co_await writeOrDeleteUsername();
 }
 
@@ -151,9 +158,9 @@ QCoro::Task<void> AuthService::logout() {
     m_accessToken.reset();
     m_username.reset();
     m_mode = AuthMode::none;
-    co_await m_store.remove(key(kTokenKey));
-    co_await m_store.remove(key(kModeKey));
-    co_await m_store.remove(key(kUsernameKey));
+    co_await remove(kTokenKey);
+    co_await remove(kModeKey);
+    co_await remove(kUsernameKey);
 }
 
 QCoro::Task<bool> AuthService::deleteAccount(QString confirmation) {

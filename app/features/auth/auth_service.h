@@ -28,7 +28,8 @@ inline constexpr char kUsernameKey[] = "auth_username";
 class AuthService : public QObject {
     Q_OBJECT
 public:
-    AuthService(QString baseUrl, services::AuthService& online, SecureStore& store,
+    // Without a secure store (`store` null) nothing is stored: the session lasts for this run.
+    AuthService(QString baseUrl, services::AuthService& online, SecureStore* store,
                 QObject* parent = nullptr);
 
     AuthMode mode() const { return m_mode; }
@@ -58,11 +59,14 @@ public:
 
 private:
     QCoro::Task<void> writeOpenedSession(AuthMode mode);
+    QCoro::Task<std::optional<QString>> read(const char* key);
+    QCoro::Task<void> write(const char* key, QString value);
+    QCoro::Task<void> remove(const char* key);
     QCoro::Task<void> writeOrDeleteUsername();
 
     QString m_baseUrl;
     services::AuthService& m_online;
-    SecureStore& m_store;
+    SecureStore* m_store;
     AuthMode m_mode = AuthMode::none;
     std::optional<QString> m_accessToken;
     std::optional<QString> m_username;

@@ -83,8 +83,8 @@ class AuthServiceTest : public QObject {
         m_account.reset();
         m_online =
             std::make_unique<services::AuthService>(std::move(factory), m_service->base(), limits);
-        m_account =
-            std::make_unique<features::auth::AuthService>(m_service->base(), *m_online, *m_store);
+        m_account = std::make_unique<features::auth::AuthService>(m_service->base(), *m_online,
+                                                                  m_store.get());
     }
 
     QString stored(const char* key) const {
@@ -521,7 +521,7 @@ private slots:
     void signOutWithoutAnswerStillSignsOut() {
         waitForTask(m_account->login(FakeGameService::kGoodLogin, FakeGameService::kGoodPassword));
         FaultyPeer silent(FaultyPeer::Silent);
-        features::auth::AuthService elsewhere(silent.base(), *m_online, *m_store);
+        features::auth::AuthService elsewhere(silent.base(), *m_online, m_store.get());
         waitForTask(elsewhere.loadSession());
         waitForTask(elsewhere.logout());
         QCOMPARE(elsewhere.mode(), AuthMode::none);

@@ -46,6 +46,9 @@ public:
         route("/api/v1/register", [this](const QHttpServerRequest& r) { return registration(r); });
         route("/api/v1/logout", [this](const QHttpServerRequest&) { return logout(); });
         route("/api/v1/me", [this](const QHttpServerRequest& r) { return deletion(r); });
+        route("/api/v1/me/preferences", [](const QHttpServerRequest&) {
+            return QHttpServerResponse(QJsonObject{{"bot_level", 6}});
+        });
         route("/set", [this](const QHttpServerRequest&) {
             QHttpServerResponse response(QByteArray("text/plain"), QByteArray("ok"));
             for (const QByteArray& value : setCookies)

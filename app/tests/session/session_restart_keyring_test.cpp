@@ -1,62 +1,35 @@
+#include "app_root.h"
 #include "fake_game_service.h"
 #include "features/auth/auth_service.h"
-#include "platform/app_directories.h"
 #include "plugins/secure_storage_plugin.h"
+#include "services/app_bootstrap.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
-#include "support/wait_for.h"
+#include "theme/app_settings.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-// One run of the program's session: the real keyring, the real folders, the real client.
-struct Run {
-    StandardAppDirectories directories;
-    KeychainSecureStore store{QStringLiteral("brevane-session-test")};
-    services::AuthService online;
-    features::auth::AuthService account;
-
-    explicit Run(const QString& base)
-        : online([this] { return makeClient(); }, base), account(base, online, store) {}
-    ~Run() {
-        account.dispose();
-        online.dispose();
-    }
-
-    QCoro::Task<std::shared_ptr<HttpClient>> makeClient() {
-        co_return co_await createAuthClient(directories, &store);
-    }
-
-    // The stored session, then a token for it: renewed, or a new guest session's.
-    QCoro::Task<QString> start() {
-        co_await account.loadSession();
-        const QString token = co_await online.ensureAccessToken(account.baseUrl(), true);
-        if (services::AuthService::isRegisteredJwt(token))
-            co_await account.adoptRegisteredSession(token);
-        else if (account.mode() == features::auth::AuthMode::none)
-            co_await account.adoptGuestSession(token);
-        else
-            co_await account.applyAccessToken(token);
-        co_return token;
-    }
-};
-
-} // namespace
-
+// The client's root as the host makes it, over the real keyring and the real folders, started
+// twice against the game service on loopback.
 class SessionRestartKeyringTest : public QObject {
     Q_OBJECT
 private slots:
     void guestSessionIsRenewedAfterARestart() {
         FakeGameService service;
-        QString firstToken;
+        KeychainSecureStore keyring(QStringLiteral("brevane"));
         {
-            Run first(service.base());
-            firstToken = waitForTask(first.start());
-            QCOMPARE(first.account.mode(), features::auth::AuthMode::guest);
-            QVERIFY(services::AuthService::isGuestJwt(firstToken));
+            BrevaneApp first(&keyring, service.base());
+            first.initialise();
+            QTRY_VERIFY_WITH_TIMEOUT(first.isReady(), 20000);
+            QVERIFY(!first.bootstrap()->failed());
+            QCOMPARE(first.uiAuthService()->mode(), features::auth::AuthMode::guest);
+            const auto token = first.uiAuthService()->accessToken();
+            QVERIFY(token && services::AuthService::isGuestJwt(*token));
+            QVERIFY(first.settings()->accessToken() == token);
+            // The server's preferences came with the new session's token.
+            QCOMPARE(first.settings()->botLevel(), 6);
         }
         QCOMPARE(service.count("/api/v1/guest"), 1);
 
@@ -70,14 +43,19 @@ private slots:
             QVERIFY(!file.readAll().contains(FakeGameService::kRefreshCookie));
         }
 
-        Run second(service.base());
-        const QString renewed = waitForTask(second.start());
-        QCOMPARE(second.account.mode(), features::auth::AuthMode::guest);
-        QVERIFY(second.account.accessToken() == renewed);
+        BrevaneApp second(&keyring, service.base());
+        second.initialise();
+        QTRY_VERIFY_WITH_TIMEOUT(second.isReady(), 20000);
+        QCOMPARE(second.uiAuthService()->mode(), features::auth::AuthMode::guest);
         QCOMPARE(service.count("/api/v1/guest"), 1);
         QCOMPARE(service.count("/api/v1/refresh"), 2);
-        QVERIFY(service.seen.last().header("cookie").startsWith(FakeGameService::kRefreshCookie));
-        QVERIFY(services::AuthService::isGuestJwt(renewed));
+        const FakeGameService::Seen refresh = service.seen.at(service.seen.size() - 2);
+        QCOMPARE(refresh.path, QStringLiteral("/api/v1/refresh"));
+        QVERIFY(refresh.header("cookie").startsWith(FakeGameService::kRefreshCookie));
+        const auto renewed = second.uiAuthService()->accessToken();
+        QVERIFY(renewed && services::AuthService::isGuestJwt(*renewed));
+        QVERIFY(second.settings()->accessToken() == renewed);
+        QVERIFY(second.onlineAuth()->currentAccessToken() == renewed);
     }
 };
 
