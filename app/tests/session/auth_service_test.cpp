@@ -384,6 +384,22 @@ private slots:
         QCOMPARE(m_account->mode(), AuthMode::none);
     }
 
+    // The service cannot be reached: the held token, or none, and never a failure.
+    void freshTokenWithoutService_data() {
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("registered keeps the held token") << true;
+        QTest::newRow("no session stays without a token") << false;
+    }
+
+    void freshTokenWithoutService() {
+        QFETCH(bool, registered);
+        features::auth::AuthService offline(refusingBase(), *m_online, m_store.get());
+        if (registered) waitForTask(offline.adoptRegisteredSession(QStringLiteral("held")));
+        const auto token = waitForTask(offline.ensureFreshAccessToken());
+        QVERIFY(token == (registered ? std::optional<QString>("held") : std::nullopt));
+        QCOMPARE(offline.mode(), registered ? AuthMode::registered : AuthMode::none);
+    }
+
     void loadSession_data() {
         QTest::addColumn<QStringList>("storedValues"); // mode, token, username; "-" for absent
         QTest::addColumn<int>("mode");
@@ -519,6 +535,7 @@ private slots:
     }
 
     void signOutWithoutAnswerStillSignsOut() {
+        makeServices({}, {4000ms, 300ms, 10000ms});
         waitForTask(m_account->login(FakeGameService::kGoodLogin, FakeGameService::kGoodPassword));
         FaultyPeer silent(FaultyPeer::Silent);
         features::auth::AuthService elsewhere(silent.base(), *m_online, m_store.get());
