@@ -5,21 +5,23 @@
 namespace zahak {
 
 namespace {
-// label, rating, depth, cap ms, nodes, quiescence, noise, blind %, window, temperature
+// label, rating, depth, cap ms, nodes per move, quiescence, noise, blind %, window, temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
     // Nearly random among moves that do not lose much; sees only its own captures and misses
-    // more than half of them.
-    {"Beginner", 400, 1, 100, 0, false, 220, 50, 500, 250},
+    // nearly half of them.
+    {"Beginner", 400, 1, 100, 0, false, 180, 45, 400, 200},
     // Takes what is offered more often; still blind to the reply.
-    {"Novice", 700, 1, 100, 0, false, 150, 40, 300, 120},
+    {"Novice", 700, 1, 100, 0, false, 140, 35, 280, 110},
     // Sees capture sequences to their end, but only one move deep.
-    {"Casual", 1000, 1, 150, 0, true, 150, 40, 300, 150},
-    // Three plies: simple threats, but a noisy judge that overlooks some captures.
-    {"Intermediate", 1300, 3, 250, 0, true, 80, 12, 120, 50},
-    // Three plies, steadier judgement, rarely overlooks a capture.
-    {"Advanced", 1600, 3, 400, 0, true, 45, 6, 70, 30},
-    // Nearly the full engine: eight plies at most, small misjudgements, sometimes the second best.
-    {"Expert", 1900, 8, 600, 0, true, 15, 0, 20, 8},
+    {"Casual", 1000, 1, 150, 0, true, 120, 30, 240, 100},
+    // Two plies within a few thousand nodes: sees a direct threat, judges noisily, overlooks
+    // some captures.
+    {"Intermediate", 1300, 2, 250, 3000, true, 90, 15, 150, 60},
+    // Four plies within ten thousand nodes, steadier judgement, rarely overlooks a capture.
+    {"Advanced", 1600, 4, 400, 10000, true, 50, 6, 80, 30},
+    // Nearly the full engine: eight plies within forty thousand nodes, small misjudgements,
+    // sometimes the second best.
+    {"Expert", 1900, 8, 600, 40000, true, 20, 0, 30, 10},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };

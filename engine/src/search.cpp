@@ -118,8 +118,8 @@ bool Searcher::isBlind(const Board& b, Move m) const {
 
 bool Searcher::timeUp() {
     if (m_stop) return true;
-    if ((m_nodes & 1023) != 0) return false;
     if (m_opt.maxNodes && m_nodes >= m_opt.maxNodes) m_stop = true;
+    if ((m_nodes & 1023) != 0) return m_stop;
     if (m_opt.hardMs > 0) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - m_start)

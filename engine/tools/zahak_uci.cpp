@@ -30,6 +30,7 @@ struct State {
     // Tuning overrides of the level's settings (-1: the level's own value).
     int depth = -1, noise = -1, blind = -1, window = -1, temperature = -1, quiescence = -1,
         capMs = -1;
+    long long nodes = -1;
 };
 
 std::string lower(std::string s) {
@@ -67,6 +68,8 @@ void setOption(State& st, std::istringstream& in) {
             st.temperature = std::stoi(value);
         else if (n == "tunequiescence")
             st.quiescence = std::stoi(value);
+        else if (n == "tunenodes")
+            st.nodes = std::stoll(value);
         else if (n == "tunecapms")
             st.capMs = std::stoi(value);
         else if (n == "hash") {
@@ -170,13 +173,19 @@ void go(State& st, std::istringstream& in) {
     if (st.window >= 0) opt.pickWindow = st.window;
     if (st.temperature > 0) opt.pickTemperature = st.temperature;
     if (st.quiescence >= 0) opt.quiescence = st.quiescence != 0;
+    if (st.nodes >= 0) opt.maxNodes = static_cast<std::uint64_t>(st.nodes);
     if (st.capMs > 0) {
         opt.hardMs = std::min<std::int64_t>(opt.hardMs, st.capMs);
         opt.softMs = std::max<std::int64_t>(1, opt.hardMs / 2);
     }
     if (depth > 0) opt.maxDepth = std::min(opt.maxDepth, depth);
     if (nodes > 0) opt.maxNodes = nodes;
-    const SearchResult r = st.searcher->search(board, opt, st.history, [](const SearchInfo& info) {
+    // Weakened levels start every move afresh with a small table, as a library call does, so the
+    // calibration games measure what the App plays against.
+    std::unique_ptr<Searcher> fresh;
+    if (st.level < kMaxLevel) fresh = std::make_unique<Searcher>(2);
+    Searcher& searcher = fresh ? *fresh : *st.searcher;
+    const SearchResult r = searcher.search(board, opt, st.history, [](const SearchInfo& info) {
         std::cout << "info depth " << info.depth << " score ";
         if (std::abs(info.score) >= kMateBound) {
             const int plies = kMate - std::abs(info.score);
@@ -217,6 +226,7 @@ int main() {
                       << "option name TuneTemperature type spin default -1 min -1 max 1000\n"
                       << "option name TuneQuiescence type spin default -1 min -1 max 1\n"
                       << "option name TuneCapMs type spin default -1 min -1 max 60000\n"
+                      << "option name TuneNodes type spin default -1 min -1 max 1000000000\n"
                       << "uciok" << std::endl;
         } else if (cmd == "isready") {
             std::cout << "readyok" << std::endl;
