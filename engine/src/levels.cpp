@@ -7,21 +7,20 @@ namespace zahak {
 namespace {
 // label, rating, depth, cap ms, nodes per move, quiescence, noise, blind %, window, temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
-    // Nearly random among moves that do not lose much; sees only its own captures and misses
-    // nearly half of them.
-    {"Beginner", 400, 1, 100, 0, false, 180, 45, 400, 200},
-    // Takes what is offered more often; still blind to the reply.
-    {"Novice", 700, 1, 100, 0, false, 140, 35, 280, 110},
-    // Sees capture sequences to their end, but only one move deep.
-    {"Casual", 1000, 1, 150, 0, true, 120, 30, 240, 100},
-    // Two plies within a few thousand nodes: sees a direct threat, judges noisily, overlooks
-    // some captures.
-    {"Intermediate", 1300, 2, 250, 3000, true, 90, 15, 150, 60},
-    // Four plies within ten thousand nodes, steadier judgement, rarely overlooks a capture.
-    {"Advanced", 1600, 4, 400, 10000, true, 50, 6, 80, 30},
-    // Nearly the full engine: eight plies within forty thousand nodes, small misjudgements,
+    // Two plies in a few hundred nodes, a very noisy judge that overlooks one capture in seven and
+    // often plays a clearly worse move than its best.
+    {"Beginner", 400, 2, 100, 600, true, 120, 15, 170, 65},
+    // Three plies in about a thousand nodes; still overlooks captures and misjudges often.
+    {"Novice", 700, 3, 100, 1200, true, 90, 8, 110, 40},
+    // Four plies within a few thousand nodes, judges noisily, overlooks a capture now and then.
+    {"Casual", 1000, 4, 150, 3000, true, 60, 3, 70, 25},
+    // Five plies within eight thousand nodes, a steadier judge, rarely overlooks a capture.
+    {"Intermediate", 1300, 5, 250, 8000, true, 40, 1, 50, 16},
+    // Seven plies within twenty thousand nodes, small misjudgements, sometimes a near-best move.
+    {"Advanced", 1600, 7, 400, 20000, true, 25, 0, 35, 11},
+    // Nearly the full engine: eight plies within fifty thousand nodes, small misjudgements,
     // sometimes the second best.
-    {"Expert", 1900, 8, 600, 40000, true, 20, 0, 30, 10},
+    {"Expert", 1900, 8, 600, 50000, true, 15, 0, 25, 8},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };
