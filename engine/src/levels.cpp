@@ -5,17 +5,18 @@
 namespace zahak {
 
 namespace {
-// label, rating, depth, cap ms, nodes per move, quiescence, noise, blind %, window, temperature
+// label, rating, depth, cap ms, nodes per move, quiescence, noise, blind per mille, window,
+// temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
-    // Two plies in a few hundred nodes, a very noisy judge that overlooks one capture in seven and
-    // often plays a clearly worse move than its best.
-    {"Beginner", 400, 2, 100, 600, true, 120, 15, 170, 65},
-    // Three plies in about a thousand nodes; still overlooks captures and misjudges often.
-    {"Novice", 700, 3, 100, 1200, true, 90, 8, 110, 40},
-    // Four plies within a few thousand nodes, judges noisily, overlooks a capture now and then.
-    {"Casual", 1000, 4, 150, 3000, true, 60, 3, 70, 25},
-    // Five plies within eight thousand nodes, a steadier judge, rarely overlooks a capture.
-    {"Intermediate", 1300, 5, 250, 8000, true, 40, 1, 50, 16},
+    // Three plies in about a thousand nodes, a very noisy judge that overlooks one capture in
+    // twelve and often plays a clearly worse move than its best.
+    {"Beginner", 400, 3, 100, 1200, true, 90, 80, 110, 40},
+    // Four plies in a few thousand nodes; still overlooks captures and misjudges often.
+    {"Novice", 700, 4, 100, 2500, true, 60, 30, 70, 25},
+    // Five plies within five thousand nodes, judges noisily, overlooks a capture now and then.
+    {"Casual", 1000, 5, 150, 6000, true, 45, 10, 52, 18},
+    // Six plies within ten thousand nodes, a steadier judge, rarely overlooks a capture.
+    {"Intermediate", 1300, 6, 250, 12000, true, 35, 2, 42, 14},
     // Seven plies within twenty thousand nodes, small misjudgements, sometimes a near-best move.
     {"Advanced", 1600, 7, 400, 20000, true, 25, 0, 35, 11},
     // Nearly the full engine: eight plies within fifty thousand nodes, small misjudgements,
@@ -42,7 +43,7 @@ SearchOptions optionsForLevel(int level, std::int64_t budgetMs, std::uint64_t se
     o.maxNodes = p.maxNodes;
     o.quiescence = p.quiescence;
     o.evalNoise = p.evalNoise;
-    o.blindPercent = p.blindPercent;
+    o.blindPermille = p.blindPermille;
     o.pickWindow = p.pickWindow;
     o.pickTemperature = p.pickTemperature;
     o.seed = seed;

@@ -20,7 +20,7 @@ struct LevelParams {
     std::uint64_t maxNodes;
     bool quiescence;
     int evalNoise;
-    int blindPercent;
+    int blindPermille;
     int pickWindow;
     int pickTemperature;
 };

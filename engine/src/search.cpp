@@ -111,9 +111,9 @@ int Searcher::staticEval(const Board& b) const {
 // A blind spot: this capture is not seen in this search (the same capture is missed everywhere,
 // the way a person misses a pawn that can take).
 bool Searcher::isBlind(const Board& b, Move m) const {
-    if (m_opt.blindPercent <= 0 || !b.isCapture(m)) return false;
+    if (m_opt.blindPermille <= 0 || !b.isCapture(m)) return false;
     const std::uint64_t r = mix(m_opt.seed ^ (static_cast<std::uint64_t>(m) * 0x100000001B3ULL));
-    return static_cast<int>(r % 100) < m_opt.blindPercent;
+    return static_cast<int>(r % 1000) < m_opt.blindPermille;
 }
 
 bool Searcher::timeUp() {
@@ -466,7 +466,7 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
         }
     }
     // Blind spots apply at the root too, but something must stay playable.
-    if (m_opt.blindPercent > 0 && !board.inCheck()) {
+    if (m_opt.blindPermille > 0 && !board.inCheck()) {
         std::vector<RootMove> seen;
         for (const RootMove& rm : m_rootMoves)
             if (!isBlind(board, rm.move)) seen.push_back(rm);

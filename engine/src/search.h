@@ -27,7 +27,7 @@ struct SearchOptions {
     // Weakening.
     bool quiescence = true;  // without it, captures at the horizon are not looked at
     int evalNoise = 0;       // +- centipawns added to every static evaluation, fixed per position
-    int blindPercent = 0;    // share of captures (both sides) the search does not see
+    int blindPermille = 0;   // captures (both sides) the search does not see, per mille
     int pickWindow = 0;      // root moves within this many centipawns of the best may be played
     int pickTemperature = 1; // how readily a worse move in the window is chosen
     std::uint64_t seed = 0;  // randomness of the noise, the blind spots and the pick

@@ -169,7 +169,7 @@ void go(State& st, std::istringstream& in) {
     SearchOptions opt = optionsForLevel(st.level, budget, st.rng());
     if (st.depth > 0) opt.maxDepth = st.depth;
     if (st.noise >= 0) opt.evalNoise = st.noise;
-    if (st.blind >= 0) opt.blindPercent = st.blind;
+    if (st.blind >= 0) opt.blindPermille = st.blind;
     if (st.window >= 0) opt.pickWindow = st.window;
     if (st.temperature > 0) opt.pickTemperature = st.temperature;
     if (st.quiescence >= 0) opt.quiescence = st.quiescence != 0;
@@ -221,7 +221,7 @@ int main() {
                       // Tuning knobs for calibration matches; -1 keeps the level's value.
                       << "option name TuneDepth type spin default -1 min -1 max 100\n"
                       << "option name TuneNoise type spin default -1 min -1 max 1000\n"
-                      << "option name TuneBlind type spin default -1 min -1 max 100\n"
+                      << "option name TuneBlind type spin default -1 min -1 max 1000\n"
                       << "option name TuneWindow type spin default -1 min -1 max 1000\n"
                       << "option name TuneTemperature type spin default -1 min -1 max 1000\n"
                       << "option name TuneQuiescence type spin default -1 min -1 max 1\n"
