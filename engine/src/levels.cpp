@@ -14,14 +14,14 @@ constexpr LevelParams kLevels[kMaxLevel] = {
     // Four plies in a few thousand nodes; still overlooks captures and misjudges often.
     {"Novice", 700, 4, 100, 2500, true, 60, 30, 70, 25},
     // Five plies within five thousand nodes, judges noisily, overlooks a capture now and then.
-    {"Casual", 1000, 5, 150, 6000, true, 45, 10, 52, 18},
+    {"Casual", 1000, 5, 150, 5500, true, 45, 12, 54, 18},
     // Six plies within ten thousand nodes, a steadier judge, rarely overlooks a capture.
-    {"Intermediate", 1300, 6, 250, 12000, true, 35, 2, 42, 14},
+    {"Intermediate", 1300, 6, 250, 11000, true, 35, 3, 43, 14},
     // Seven plies within twenty thousand nodes, small misjudgements, sometimes a near-best move.
     {"Advanced", 1600, 7, 400, 20000, true, 25, 0, 35, 11},
-    // Nearly the full engine: eight plies within fifty thousand nodes, small misjudgements,
+    // Nearly the full engine: nine plies within eighty thousand nodes, small misjudgements,
     // sometimes the second best.
-    {"Expert", 1900, 8, 600, 50000, true, 15, 0, 25, 8},
+    {"Expert", 1900, 9, 600, 80000, true, 10, 0, 18, 6},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };
