@@ -17,8 +17,8 @@ constexpr LevelParams kLevels[kMaxLevel] = {
     {"Casual", 1000, 5, 150, 5500, true, 45, 12, 54, 18},
     // Six plies within ten thousand nodes, a steadier judge, rarely overlooks a capture.
     {"Intermediate", 1300, 6, 250, 11000, true, 35, 3, 43, 14},
-    // Seven plies within twenty thousand nodes, small misjudgements, sometimes a near-best move.
-    {"Advanced", 1600, 7, 400, 20000, true, 25, 0, 35, 11},
+    // Eight plies within thirty thousand nodes, small misjudgements, sometimes a near-best move.
+    {"Advanced", 1600, 8, 400, 30000, true, 20, 0, 28, 9},
     // Nearly the full engine: nine plies within eighty thousand nodes, small misjudgements,
     // sometimes the second best.
     {"Expert", 1900, 9, 600, 80000, true, 10, 0, 18, 6},
