@@ -12,4 +12,11 @@
         <translation>Brevane yükleniyor…</translation>
     </message>
 </context>
+<context>
+    <name>AppThemeStyle</name>
+    <message>
+        <source>Classic</source>
+        <translation>Klasik</translation>
+    </message>
+</context>
 </TS>
