@@ -14,10 +14,10 @@ template <bool Capture> inline Move* addPromotions(Move* out, Square from, Squar
 }
 
 inline Move* addMoves(Move* out, Square from, Bitboard targets, Bitboard them) {
-    while (targets) {
-        const Square to = popLsb(targets);
-        *out++ = Move(from, to, (them & bit(to)) ? Move::Capture : Move::Quiet);
-    }
+    for (Bitboard b = targets & them; b;)
+        *out++ = Move(from, popLsb(b), Move::Capture);
+    for (Bitboard b = targets & ~them; b;)
+        *out++ = Move(from, popLsb(b), Move::Quiet);
     return out;
 }
 
@@ -166,15 +166,22 @@ template <Color Us, GenType T> Move* generateFor(const Position& pos, Move* out)
         }
     }
 
-    for (PieceType type : {Knight, Bishop, Rook, Queen}) {
-        Bitboard pieces = pos.pieces(Us, type) & movable;
-        if (type == Knight) pieces &= ~pinned;
-        while (pieces) {
-            const Square from = popLsb(pieces);
-            Bitboard targets = attacksOf(type, from, occupied) & targetMask;
-            if (bit(from) & pinned) targets &= lineBB(ksq, from);
-            out = addMoves(out, from, targets, them);
-        }
+    for (Bitboard b = pos.pieces(Us, Knight) & ~pinned; b;) {
+        const Square from = popLsb(b);
+        out = addMoves(out, from, knightAttacks(from) & targetMask, them);
+    }
+    // Queens move as a bishop and as a rook.
+    for (Bitboard b = pos.pieces(Us, Bishop, Queen) & movable; b;) {
+        const Square from = popLsb(b);
+        Bitboard targets = bishopAttacks(from, occupied) & targetMask;
+        if (bit(from) & pinned) targets &= lineBB(ksq, from);
+        out = addMoves(out, from, targets, them);
+    }
+    for (Bitboard b = pos.pieces(Us, Rook, Queen) & movable; b;) {
+        const Square from = popLsb(b);
+        Bitboard targets = rookAttacks(from, occupied) & targetMask;
+        if (bit(from) & pinned) targets &= lineBB(ksq, from);
+        out = addMoves(out, from, targets, them);
     }
 
     if constexpr (WantQuiets) {

@@ -45,6 +45,25 @@ std::optional<Move> parseUci(const Position& pos, std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+std::string_view stripSanSuffix(std::string_view text) {
+    while (!text.empty() &&
+           (text.back() == '+' || text.back() == '#' || text.back() == '!' || text.back() == '?'))
+        text.remove_suffix(1);
+    return text;
+}
+} // namespace
+
+std::optional<Move> parseSan(const Position& pos, std::string_view text) {
+    std::string wanted(stripSanSuffix(text));
+    if (wanted.empty() || wanted.size() > 10) return std::nullopt;
+    if (wanted == "0-0") wanted = "O-O";
+    if (wanted == "0-0-0") wanted = "O-O-O";
+    for (Move m : MoveList(pos))
+        if (stripSanSuffix(moveToSan(pos, m)) == wanted) return m;
+    return std::nullopt;
+}
+
 std::string moveToSan(const Position& pos, Move m) {
     std::string out;
     const Square from = m.from();

@@ -41,7 +41,8 @@ struct Init {
         sideToMove = next();
     }
 };
-const Init init;
+// Built before ordinary static objects, so positions made during start-up find the tables.
+__attribute__((init_priority(101))) const Init init;
 } // namespace
 } // namespace zobrist
 
@@ -71,14 +72,14 @@ Position::Position() {
     *this = start;
 }
 
-void Position::put(Piece p, Square s) {
+[[gnu::always_inline]] inline void Position::put(Piece p, Square s) {
     m_board[s] = p;
     m_byType[typeOf(p)] |= bit(s);
     m_byColor[colorOf(p)] |= bit(s);
     m_key ^= zobrist::pieceSquare[p][s];
 }
 
-void Position::remove(Square s) {
+[[gnu::always_inline]] inline void Position::remove(Square s) {
     const Piece p = pieceOn(s);
     m_board[s] = NoPiece;
     m_byType[typeOf(p)] &= ~bit(s);
@@ -86,7 +87,7 @@ void Position::remove(Square s) {
     m_key ^= zobrist::pieceSquare[p][s];
 }
 
-void Position::move(Square from, Square to) {
+[[gnu::always_inline]] inline void Position::move(Square from, Square to) {
     const Piece p = pieceOn(from);
     const Bitboard fromTo = bit(from) | bit(to);
     m_board[from] = NoPiece;
@@ -96,7 +97,7 @@ void Position::move(Square from, Square to) {
     m_key ^= zobrist::pieceSquare[p][from] ^ zobrist::pieceSquare[p][to];
 }
 
-bool Position::enPassantCapturable() const {
+[[gnu::always_inline]] inline bool Position::enPassantCapturable() const {
     return m_enPassant != NoSquare &&
            (pawnAttacks(~m_side, m_enPassant) & pieces(m_side, Pawn)) != 0;
 }

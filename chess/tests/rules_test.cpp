@@ -202,6 +202,28 @@ private slots:
         QCOMPARE(join(gameFrom(fen, uci).sanMoves()), san);
     }
 
+    // Every legal move's SAN names that move and no other, in positions full of ambiguity.
+    void sanParsesBack_data() {
+        QTest::addColumn<QString>("fen");
+        QTest::newRow("kiwipete")
+            << "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+        QTest::newRow("three queens") << "4k3/8/8/8/8/Q1Q5/8/Q3K3 w - - 0 1";
+        QTest::newRow("promotions") << "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1";
+        QTest::newRow("position 4")
+            << "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
+    }
+    void sanParsesBack() {
+        QFETCH(QString, fen);
+        const auto pos = chess::Position::fromFen(fen.toStdString());
+        QVERIFY(pos);
+        for (chess::Move m : chess::MoveList(*pos)) {
+            const std::string san = chess::moveToSan(*pos, m);
+            QCOMPARE(chess::parseSan(*pos, san), std::optional<chess::Move>(m));
+        }
+        QVERIFY(!chess::parseSan(*pos, ""));
+        QVERIFY(!chess::parseSan(*pos, "Zz9"));
+    }
+
     void endOfGame_data() {
         QTest::addColumn<QString>("fen");
         QTest::addColumn<QStringList>("uci");
@@ -287,6 +309,18 @@ private slots:
                      {"e2e4", "e8d8", "g2h4", "d8e8", "h4g2", "e8d8", "g2h4", "d8e8", "h4g2"});
         QCOMPARE(game.repetitionCount(), 2);
         QVERIFY(!game.isGameOver());
+    }
+
+    // After ...d5 the e5 pawn stands beside it but may not take en passant (the rook would
+    // see the king along the rank), so the position equals the ones without the square.
+    void repetitionIgnoresIllegalEnPassant() {
+        chess::Game game = gameFrom("8/3p4/8/K3P2r/8/8/8/7k b - - 0 1", {"d7d5"});
+        QCOMPARE(game.position().enPassantSquare(), chess::sq::d6);
+        QVERIFY(!game.findMove("e5d6"));
+        for (const char* m : {"a5a4", "h1h2", "a4a5", "h2h1", "a5a4", "h1h2", "a4a5", "h2h1"})
+            QVERIFY(game.makeMove(std::string_view(m)));
+        QCOMPARE(game.repetitionCount(), 3);
+        QCOMPARE(game.status(), chess::GameStatus::ThreefoldRepetition);
     }
 
     void undoRestores() {

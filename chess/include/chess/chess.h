@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chess/bitboard.h"
+#include "chess/board_adapter.h"
 #include "chess/game.h"
 #include "chess/movegen.h"
 #include "chess/notation.h"

@@ -14,8 +14,9 @@ inline constexpr int MaxMoves = 256;
 enum class GenType { All, Captures, Quiets };
 
 // Writes the legal moves of the side to move into `out`, which must have room for MaxMoves,
-// and returns the end of the written range. Order: king moves, pawn moves, knight, bishop,
-// rook and queen moves, then castling (king side before queen side).
+// and returns the end of the written range. Order: king moves, pawn moves, knights, diagonal
+// moves of bishops and queens, straight moves of rooks and queens, then castling (king side
+// before queen side).
 template <GenType T = GenType::All> Move* generate(const Position& pos, Move* out);
 
 extern template Move* generate<GenType::All>(const Position&, Move*);
@@ -42,6 +43,11 @@ private:
     Move* m_end;
 };
 using MoveList = MoveListOf<GenType::All>;
+
+// Whether m is a legal move of pos (for moves from elsewhere, such as a hash table).
+inline bool isLegal(const Position& pos, Move m) {
+    return !m.isNone() && MoveList(pos).contains(m);
+}
 
 // Leaf count at `depth`. The last ply is counted from the generated list, not played (as
 // perft tools usually count).

@@ -18,4 +18,8 @@ std::optional<Move> parseUci(const Position& pos, std::string_view text);
 // captures, "=Q" for promotions, "O-O"/"O-O-O", and "+" or "#" after a check or mate.
 std::string moveToSan(const Position& pos, Move m);
 
+// The legal move of `pos` that the SAN text names, or nothing. Accepts what moveToSan writes,
+// with or without the check sign and trailing "!"/"?" marks, and "0-0" for castling.
+std::optional<Move> parseSan(const Position& pos, std::string_view text);
+
 } // namespace chess
