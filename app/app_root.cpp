@@ -1,20 +1,37 @@
 #include "app_root.h"
 
 #include "build_config.h"
+#include "features/auth/auth_service.h"
+#include "platform/app_directories.h"
 #include "platform/plugin_registry.h"
 #include "services/app_bootstrap.h"
+#include "services/auth_service.h"
+#include "services/cookie_client.h"
 #include "theme/app_settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QUrl>
 
-BrevaneApp::BrevaneApp(SecureStore* store, QString apiBase, QObject* parent)
-    : QObject(parent), m_storage(store), m_apiBase(std::move(apiBase)) {}
+namespace {
 
-// The settings are shared with a start-up sequence that may still be running; they are never
-// disposed, only released.
-BrevaneApp::~BrevaneApp() = default;
+// The session's HTTP client, with its cookies in the platform's application support folder.
+QCoro::Task<std::shared_ptr<HttpClient>> makeAuthClient(SecureStore* store) {
+    const StandardAppDirectories directories;
+    co_return co_await createAuthClient(directories, store);
+}
+
+} // namespace
+
+BrevaneApp::BrevaneApp(SecureStore* store, QString apiBase, QObject* parent)
+    : QObject(parent), m_store(store), m_storage(store), m_apiBase(std::move(apiBase)) {}
+
+// The services are shared with a start-up sequence that may still be running: the settings are
+// never disposed, only released; the session service stops announcing and closes its client.
+BrevaneApp::~BrevaneApp() {
+    if (m_uiAuthService) m_uiAuthService->dispose();
+    if (m_onlineAuth) m_onlineAuth->dispose();
+}
 
 BrevaneApp* BrevaneApp::create(QQmlEngine*, QJSEngine*) {
     auto* app = new BrevaneApp(PluginRegistry::instance().secureStore(), BuildConfig::apiBase());
@@ -30,10 +47,31 @@ std::shared_ptr<AppSettings> BrevaneApp::settings() {
     return m_settings;
 }
 
+std::shared_ptr<services::AuthService> BrevaneApp::onlineAuth() {
+    if (!m_onlineAuth) {
+        SecureStore* store = m_store;
+        m_onlineAuth = std::make_shared<services::AuthService>(
+            [store] { return makeAuthClient(store); }, m_apiBase);
+    }
+    return m_onlineAuth;
+}
+
+std::shared_ptr<features::auth::AuthService> BrevaneApp::uiAuthService() {
+    if (!m_uiAuthService) {
+        auto online = onlineAuth();
+        m_uiAuthService =
+            std::make_shared<features::auth::AuthService>(settings()->apiBase(), *online, m_store);
+    }
+    return m_uiAuthService;
+}
+
 StartupHandle* BrevaneApp::bootstrap() {
     if (!m_bootstrap) {
         auto settings = this->settings();
-        m_bootstrap = new StartupHandle(bootstrapApp(std::move(settings)), this);
+        auto online = onlineAuth();
+        auto account = uiAuthService();
+        m_bootstrap = new StartupHandle(
+            bootstrapApp(std::move(online), std::move(settings), std::move(account)), this);
     }
     return m_bootstrap;
 }

@@ -14,6 +14,13 @@ class QQmlEngine;
 class SecureStore;
 class StartupHandle;
 
+namespace services {
+class AuthService;
+}
+namespace features::auth {
+class AuthService;
+}
+
 // The root application object: owns the long-lived services, runs the start-up sequence and
 // tells the root view when it may mount the navigator. Long-lived services are created on first
 // use, each once, and kept for the life of the program.
@@ -40,6 +47,10 @@ public:
     void initialise();
 
     std::shared_ptr<AppSettings> settings();
+    // The session service: the side that talks to the game service, and the player's session
+    // that the screens use.
+    std::shared_ptr<services::AuthService> onlineAuth();
+    std::shared_ptr<features::auth::AuthService> uiAuthService();
     StartupHandle* bootstrap();
     bool isReady() const { return m_ready; }
 
@@ -50,10 +61,13 @@ private:
     AppSettings* settingsObject() { return settings().get(); }
     void onStartupFinished();
 
+    SecureStore* const m_store;
     const SecureSettingsStorage m_storage;
     const QString m_apiBase;
     bool m_ready = false;
     std::shared_ptr<AppSettings> m_settings;
+    std::shared_ptr<services::AuthService> m_onlineAuth;
+    std::shared_ptr<features::auth::AuthService> m_uiAuthService;
     StartupHandle* m_bootstrap = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "l10n/app_localizations.h"
 
+#include "theme/app_settings.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -60,6 +62,19 @@ AppLocalizations* AppLocalizations::create(QQmlEngine* engine, QJSEngine*) {
 
 void AppLocalizations::addEngine(QQmlEngine* engine) {
     if (engine && !m_engines.contains(engine)) m_engines.append(engine);
+}
+
+void AppLocalizations::bindSettings(AppSettings* settings) {
+    if (settings == m_settings) return;
+    disconnect(m_settingsConnection);
+    m_settings = settings;
+    if (settings) {
+        m_settingsConnection = connect(settings, &AppSettings::changed, this, [this] {
+            if (m_settings) setSettingsLocale(m_settings->localeName());
+        });
+        setSettingsLocale(settings->localeName());
+    }
+    emit settingsChanged();
 }
 
 void AppLocalizations::setSettingsLocale(const QString& locale) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_settings.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +24,8 @@ class AppLocalizations : public QObject {
     // "en" or "tr".
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeChanged)
     Q_PROPERTY(bool turkish READ turkish NOTIFY localeChanged)
+    // The settings whose locale is followed.
+    Q_PROPERTY(AppSettings* settings READ settings WRITE bindSettings NOTIFY settingsChanged)
     // The locale chosen in the settings (a language code), empty when the system decides.
     Q_PROPERTY(QString settingsLocale READ settingsLocale WRITE setSettingsLocale NOTIFY
                    settingsLocaleChanged)
@@ -38,7 +42,9 @@ public:
     // the first English or Turkish entry wins, anything else is English.
     static QString resolve(const QString& settingsLocale, const QStringList& systemLanguages);
 
-    explicit AppLocalizations(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 would build QML's singleton with a default constructor
+    // instead of calling create().
+    explicit AppLocalizations(QObject* parent);
     ~AppLocalizations() override;
 
     static AppLocalizations* instance();
@@ -50,16 +56,22 @@ public:
     void setSettingsLocale(const QString& locale);
     // The system's preferred languages; the platform's list unless set (tests set it).
     void setSystemLanguages(const QStringList& languages);
+    AppSettings* settings() const { return m_settings; }
+    // Follows the locale of `settings` from now on (nullptr: stop following).
+    void bindSettings(AppSettings* settings);
     // Engines retranslated on a change of language.
     void addEngine(QQmlEngine* engine);
 
 signals:
     void localeChanged();
     void settingsLocaleChanged();
+    void settingsChanged();
 
 private:
     void apply();
 
+    QPointer<AppSettings> m_settings;
+    QMetaObject::Connection m_settingsConnection;
     QString m_settingsLocale;
     QStringList m_systemLanguages;
     QString m_localeName;

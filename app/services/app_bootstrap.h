@@ -10,6 +10,13 @@
 
 class AppSettings;
 
+namespace services {
+class AuthService;
+}
+namespace features::auth {
+class AuthService;
+}
+
 // How long start-up waits for its network stage before it goes on without it.
 inline constexpr std::chrono::milliseconds kNetworkStageLimit{4000};
 
@@ -32,6 +39,18 @@ QCoro::Task<void> boundedNetwork(NetworkStep step,
 // from. `settings` is kept alive until every step has ended, even if its owner is gone by then.
 QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings,
                                std::chrono::milliseconds localLimit = kLocalStageLimit);
+
+// The whole start-up sequence: the stored settings, then the stored session (both waited for at
+// most `localLimit`), then the network stage, bounded by `networkLimit`: a registered player's
+// token is renewed; anyone else gets a renewed token or a new guest session, which is adopted.
+// The server's preferences follow with the new token. Fails only when the secure store reports
+// an error while the stored session is read. Every service is kept alive until every step has
+// ended, even if the root is gone by then.
+QCoro::Task<void> bootstrapApp(std::shared_ptr<services::AuthService> onlineAuth,
+                               std::shared_ptr<AppSettings> settings,
+                               std::shared_ptr<features::auth::AuthService> accountAuth,
+                               std::chrono::milliseconds localLimit = kLocalStageLimit,
+                               std::chrono::milliseconds networkLimit = kNetworkStageLimit);
 
 // The completion of the start-up sequence, observable from C++ and QML. It finishes once, with
 // success or with the failure of the sequence.

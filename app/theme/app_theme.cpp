@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "theme/app_settings.h"
 #include "theme/color_math.h"
 
 #include <algorithm>
@@ -91,9 +92,11 @@ ShellColors classicShell(BoardStyle board, Brightness brightness) {
 ColorScheme ColorScheme::fromSeed(const QColor& seed, Brightness brightness,
                                   const QColor& surface) {
     const auto hc = ColorMath::hueChroma(seed);
-    const TonalPalette p{hc.hue, std::max(hc.chroma, 48.0)};
-    const TonalPalette s{hc.hue, 16};
-    const TonalPalette t{std::fmod(hc.hue + 60, 360), 24};
+    // A nearly grey seed (an editorial black) keeps its accents nearly grey too.
+    const double accent = std::min(1.0, hc.chroma / 16);
+    const TonalPalette p{hc.hue, std::min(hc.chroma, 36.0)};
+    const TonalPalette s{hc.hue, 16 * accent};
+    const TonalPalette t{std::fmod(hc.hue + 60, 360), 24 * accent};
     const TonalPalette n{hc.hue, 4};
     const TonalPalette nv{hc.hue, 8};
     const auto ec = ColorMath::hueChroma(kErrorSeed);
@@ -147,6 +150,12 @@ AppTheme AppTheme::resolve(const AppearanceChoice& choice, Brightness brightness
     if (choice.style == AppThemeStyle::classic)
         return brightness == Brightness::light ? light(choice.boardStyle) : dark(choice.boardStyle);
     return forStyle(choice.style, brightness, choice.nightBoard);
+}
+
+AppTheme AppTheme::resolve(const AppSettings& settings, Brightness brightness) {
+    return resolve(AppearanceChoice{settings.appThemeStyle(), settings.boardStyle(),
+                                    settings.pieceStyle(), settings.nightBoard()},
+                   brightness);
 }
 
 AppTheme AppTheme::light(BoardStyle board) {

@@ -7,12 +7,16 @@
 #include <QFont>
 #include <QString>
 
+class AppSettings;
+
 // The four appearance choices of the settings, as the theme functions take them.
 struct AppearanceChoice {
     AppThemeStyle style = AppThemeStyle::brevane;
     BoardStyle boardStyle = BoardStyle::blue;
     PieceStyle pieceStyle = PieceStyle::brevane;
     bool nightBoard = false;
+
+    bool operator==(const AppearanceChoice&) const = default;
 };
 
 // A complete Material-3 style colour scheme.
@@ -60,6 +64,8 @@ struct AppTheme {
     bool displayItalic = false;
 
     static AppTheme resolve(const AppearanceChoice& choice, Brightness brightness);
+    // The same for the appearance choices of the settings.
+    static AppTheme resolve(const AppSettings& settings, Brightness brightness);
     static AppTheme light(BoardStyle boardStyle);
     static AppTheme dark(BoardStyle boardStyle);
     // Throws UnsupportedError for `classic`.

@@ -1,6 +1,7 @@
 #include "theme/app_theme_object.h"
 
 #include "theme/app_fonts.h"
+#include "theme/app_settings.h"
 #include "theme/color_math.h"
 #include "theme/piece_image_provider.h"
 
@@ -75,7 +76,32 @@ void AppThemeObject::setThemeMode(const QString& mode) {
 }
 
 void AppThemeObject::setChoice(const AppearanceChoice& choice) {
+    if (choice == m_choice) return;
     m_choice = choice;
+    recompute();
+}
+
+void AppThemeObject::bindSettings(AppSettings* settings) {
+    if (settings == m_settings) return;
+    disconnect(m_settingsConnection);
+    m_settings = settings;
+    if (settings) {
+        m_settingsConnection =
+            connect(settings, &AppSettings::changed, this, &AppThemeObject::pullSettings);
+        pullSettings();
+    }
+    emit settingsChanged();
+}
+
+void AppThemeObject::pullSettings() {
+    if (!m_settings) return;
+    const AppearanceChoice choice{m_settings->appThemeStyle(), m_settings->boardStyle(),
+                                  m_settings->pieceStyle(), m_settings->nightBoard()};
+    const QString mode = m_settings->themeModeName();
+    // The settings change for many reasons; only appearance changes reach the views.
+    if (choice == m_choice && mode == m_themeMode) return;
+    m_choice = choice;
+    m_themeMode = mode;
     recompute();
 }
 

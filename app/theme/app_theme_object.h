@@ -1,11 +1,13 @@
 #pragma once
 
+#include "theme/app_settings.h"
 #include "theme/app_theme.h"
 #include "theme/chess_piece_set.h"
 
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 
 class QJSEngine;
@@ -98,8 +100,8 @@ private:
 };
 
 // The theme as views see it: `Theme` in QML. It follows the appearance choices (style, board
-// style, piece set, night board, light/dark/system) and switches everything at once when one of
-// them changes.
+// style, piece set, night board, light/dark/system) of the settings it is bound to, and switches
+// everything at once when one of them changes. Unbound, the choices can be set directly.
 class AppThemeObject : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
@@ -113,6 +115,8 @@ class AppThemeObject : public QObject {
     // "system", "light" or "dark".
     Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    // The settings the choices come from.
+    Q_PROPERTY(AppSettings* settings READ settings WRITE bindSettings NOTIFY settingsChanged)
 
     Q_PROPERTY(ThemeColors* colors READ colors CONSTANT)
     Q_PROPERTY(QString bodyFontFamily READ bodyFontFamily NOTIFY changed)
@@ -161,7 +165,9 @@ class AppThemeObject : public QObject {
     Q_PROPERTY(int buttonPadding MEMBER kButtonPadding CONSTANT)
 
 public:
-    explicit AppThemeObject(QObject* parent = nullptr);
+    // No default argument: Qt 6.4 would build QML's singleton with a default constructor
+    // instead of calling create().
+    explicit AppThemeObject(QObject* parent);
 
     // The process-wide instance that QML sees; it also installs the piece image provider and
     // the bundled fonts into the engine that first asks for it.
@@ -182,6 +188,10 @@ public:
     void setNightBoard(bool on);
     void setThemeMode(const QString& mode);
     void setChoice(const AppearanceChoice& choice);
+
+    AppSettings* settings() const { return m_settings; }
+    // Follows `settings` from now on (nullptr: stop following).
+    void bindSettings(AppSettings* settings);
 
     const AppearanceChoice& choice() const { return m_choice; }
     const AppTheme& theme() const { return m_theme; }
@@ -231,14 +241,18 @@ public:
 
 signals:
     void changed();
+    void settingsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void pullSettings();
     void recompute();
     Brightness systemBrightness() const;
 
+    QPointer<AppSettings> m_settings;
+    QMetaObject::Connection m_settingsConnection;
     AppearanceChoice m_choice;
     QString m_themeMode = QStringLiteral("dark");
     Brightness m_brightness = Brightness::dark;

@@ -15,7 +15,9 @@ class GameMotion : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
 public:
-    explicit GameMotion(ReducedMotion* source = nullptr, QObject* parent = nullptr);
+    // `source` nullptr: the platform's. No default arguments: Qt 6.4 would build QML's
+    // singleton with a default constructor instead of calling create().
+    GameMotion(ReducedMotion* source, QObject* parent);
 
     static GameMotion* instance();
     static GameMotion* create(QQmlEngine*, QJSEngine*);

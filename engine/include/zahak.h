@@ -1,5 +1,27 @@
 #pragma once
 
+// libzahak: the offline chess engine. Two C functions, loaded at run time.
+//
+// Return codes (both functions):
+//    0  ZAHAK_OK                     success
+//   -1  ZAHAK_ERR_NULL_ARGUMENT      `fen` or `out` is a null pointer
+//   -2  ZAHAK_ERR_BAD_FEN            the FEN is malformed, longer than 255 bytes, or a position
+//                                    the rules cannot play from (no king, pawns on the first or
+//                                    last rank, the side not to move in check, …)
+//   -3  ZAHAK_ERR_NO_POSITION        no position set, or the last ZahakSetPosition refused its
+//                                    FEN (a refused FEN forgets the position set before it)
+//   -4  ZAHAK_ERR_BUFFER_TOO_SMALL   `capacity` cannot hold the move and its terminator (any
+//                                    capacity below 5 is refused before searching; 6 bytes hold
+//                                    every move)
+//   -5  ZAHAK_ERR_GAME_OVER          the side to move has no legal move (checkmate or stalemate)
+//   -6  ZAHAK_ERR_BAD_LEVEL          level outside 1–7 (refused, not clamped: callers clamp)
+//   -7  ZAHAK_ERR_BAD_BUDGET         time budget below 1 ms
+//   -8  ZAHAK_ERR_INTERNAL           an unexpected failure inside the engine (e.g. out of memory)
+//
+// Threads: calls may come from any thread, also at the same time. A thread searches the position
+// it set itself last; a thread that has set none searches the position set last by any thread.
+// Each search has its own tables, so concurrent searches do not share mutable state.
+
 #include <stdint.h>
 
 #if defined(_WIN32)
@@ -8,18 +30,34 @@
 #define ZAHAK_EXPORT __attribute__((visibility("default")))
 #endif
 
+#define ZAHAK_OK 0
+#define ZAHAK_ERR_NULL_ARGUMENT (-1)
+#define ZAHAK_ERR_BAD_FEN (-2)
+#define ZAHAK_ERR_NO_POSITION (-3)
+#define ZAHAK_ERR_BUFFER_TOO_SMALL (-4)
+#define ZAHAK_ERR_GAME_OVER (-5)
+#define ZAHAK_ERR_BAD_LEVEL (-6)
+#define ZAHAK_ERR_BAD_BUDGET (-7)
+#define ZAHAK_ERR_INTERNAL (-8)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Sets the position to search from as a zero-terminated UTF-8 FEN text. Returns 0 when accepted.
+// Sets the position to search from as a zero-terminated UTF-8 FEN text (four to six fields; at
+// most 255 bytes are read). Returns 0 when accepted, -1 for a null pointer, -2 for a FEN that is
+// refused.
 ZAHAK_EXPORT int32_t ZahakSetPosition(const char* fen);
 
 // Searches the position set last at `level` (1..7) within `budgetMs` milliseconds and writes the
 // best move in UCI text, zero-terminated, into `out` (capacity `capacity` bytes). Writes the
-// search score in centipawns from the side to move into `*score` when `score` is not null.
-// Returns 0 on success, -4 when the buffer cannot hold the move and its terminator, another
-// negative code on failure.
+// search score in centipawns from the side to move into `*score` when `score` is not null
+// (clamped to ±32767; mates are reported near ±32000). Returns 0 on success, -4 when the buffer
+// cannot hold the move and its terminator, another negative code (above) on failure. Nothing is
+// written to `out` or `score` on failure.
+//
+// `budgetMs` is the longest the call may take (values above 60000 count as 60000); level 7 uses
+// nearly all of it, lower levels answer sooner.
 ZAHAK_EXPORT int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out,
                                           int32_t capacity, int16_t* score);
 

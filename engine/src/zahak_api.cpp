@@ -1,14 +1,102 @@
+#include "board.h"
+#include "levels.h"
+#include "search.h"
 #include "zahak.h"
 
-// The search is not built yet: every call reports that the engine cannot play.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+
 namespace {
-constexpr int32_t kNotAvailable = -100;
+
+using namespace zahak;
+
+// The longest FEN accepted (a legal position's FEN is well under 100 characters).
+constexpr std::size_t kMaxFen = 255;
+constexpr std::int64_t kMaxBudgetMs = 60'000;
+
+struct StoredFen {
+    bool set = false;
+    char text[kMaxFen + 1] = {};
+};
+
+// The position set last by any thread, and the one set last by this thread. A thread searches
+// its own position when it has set one, so threads that interleave their calls never search
+// each other's games; a thread that only searches takes the one set last anywhere.
+std::mutex g_mutex;
+StoredFen g_fen;
+thread_local StoredFen t_fen;
+
+std::uint64_t freshSeed() {
+    static std::mutex seedMutex;
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::lock_guard lock(seedMutex);
+    return rng() ^
+           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-int32_t ZahakSetPosition(const char*) {
-    return kNotAvailable;
+} // namespace
+
+int32_t ZahakSetPosition(const char* fen) {
+    try {
+        if (!fen) return ZAHAK_ERR_NULL_ARGUMENT;
+        const std::size_t len = strnlen(fen, kMaxFen + 1);
+        const bool ok = len <= kMaxFen && Board::fromFen(std::string_view(fen, len)).has_value();
+        StoredFen stored;
+        if (ok) {
+            stored.set = true;
+            std::memcpy(stored.text, fen, len);
+            stored.text[len] = '\0';
+        }
+        // A refused position also forgets the previous one: searching it would answer for
+        // another game.
+        t_fen = stored;
+        {
+            std::lock_guard lock(g_mutex);
+            g_fen = stored;
+        }
+        return ok ? ZAHAK_OK : ZAHAK_ERR_BAD_FEN;
+    } catch (...) {
+        return ZAHAK_ERR_INTERNAL;
+    }
 }
 
-int32_t ZahakBestMoveAtLevel(int32_t, int64_t, char*, int32_t, int16_t*) {
-    return kNotAvailable;
+int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t capacity,
+                             int16_t* score) {
+    try {
+        if (!out) return ZAHAK_ERR_NULL_ARGUMENT;
+        if (level < kMinLevel || level > kMaxLevel) return ZAHAK_ERR_BAD_LEVEL;
+        if (budgetMs < 1) return ZAHAK_ERR_BAD_BUDGET;
+        // No move fits in fewer than five bytes ("e2e4" and its terminator).
+        if (capacity < 5) return ZAHAK_ERR_BUFFER_TOO_SMALL;
+        budgetMs = std::min(budgetMs, kMaxBudgetMs);
+
+        StoredFen fen = t_fen;
+        if (!fen.set) {
+            std::lock_guard lock(g_mutex);
+            fen = g_fen;
+        }
+        if (!fen.set) return ZAHAK_ERR_NO_POSITION;
+        std::optional<Board> board = Board::fromFen(fen.text);
+        if (!board) return ZAHAK_ERR_NO_POSITION;
+
+        MoveList moves;
+        board->legalMoves(moves);
+        if (moves.size == 0) return ZAHAK_ERR_GAME_OVER;
+
+        Searcher searcher(level == kMaxLevel ? 16 : 2);
+        const SearchResult result =
+            searcher.search(*board, optionsForLevel(level, budgetMs, freshSeed()));
+        if (result.best == kNoMove) return ZAHAK_ERR_INTERNAL;
+
+        const std::string text = Board::uci(result.best);
+        if (text.size() + 1 > static_cast<std::size_t>(capacity)) return ZAHAK_ERR_BUFFER_TOO_SMALL;
+        std::memcpy(out, text.c_str(), text.size() + 1);
+        if (score) *score = static_cast<int16_t>(std::clamp(result.score, -32767, 32767));
+        return ZAHAK_OK;
+    } catch (...) {
+        return ZAHAK_ERR_INTERNAL;
+    }
 }

@@ -124,7 +124,7 @@ private slots:
     // choosing nothing (system German) goes back to English.
     void switchesAtRunTime() {
         QQmlEngine engine;
-        AppLocalizations localizations;
+        AppLocalizations localizations(nullptr);
         localizations.setSystemLanguages({QStringLiteral("de-DE")});
         localizations.addEngine(&engine);
         QCOMPARE(localizations.localeName(), QStringLiteral("en"));

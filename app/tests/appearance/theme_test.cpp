@@ -1,3 +1,5 @@
+#include "l10n/app_localizations.h"
+#include "support/memory_secure_store.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_object.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -150,7 +153,7 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QColor, expected);
 
-        AppThemeObject theme;
+        AppThemeObject theme(nullptr);
         theme.setAppThemeStyle(style);
         theme.setBoardStyle(board);
         theme.setThemeMode(mode);
@@ -164,7 +167,7 @@ private slots:
 
     // A switch of any choice reaches views as one change carrying the new values.
     void switchesAtOnce() {
-        AppThemeObject theme;
+        AppThemeObject theme(nullptr);
         theme.setThemeMode(QStringLiteral("light"));
         int changes = 0;
         connect(&theme, &AppThemeObject::changed, &theme, [&] { ++changes; });
@@ -181,6 +184,34 @@ private slots:
                  (QStringList{QStringLiteral("Georgia"), QStringLiteral("Roboto")}));
         QCOMPARE(theme.bodyMedium()->font().family(), QStringLiteral("Roboto"));
         QVERIFY(!theme.displayLarge()->font().italic());
+    }
+
+    // Bound to the settings, the theme and the language follow them; other settings do not
+    // disturb the views.
+    void followsSettings() {
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store)};
+        AppThemeObject theme(nullptr);
+        AppLocalizations localizations(nullptr);
+        localizations.setSystemLanguages({QStringLiteral("en-US")});
+        theme.bindSettings(&settings);
+        localizations.bindSettings(&settings);
+        QCOMPARE(theme.appThemeStyle(), QStringLiteral("brevane"));
+        QVERIFY(theme.dark());
+
+        QSignalSpy changes(&theme, &AppThemeObject::changed);
+        settings.setAppThemeStyle(AppThemeStyle::paperEditorial);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(theme.colors()->primary(), rgb(0xF3EFE7));
+        settings.setThemeMode(ThemeMode::light);
+        QCOMPARE(theme.colors()->primary(), rgb(0x161310));
+        settings.setBotLevel(5);
+        QCOMPARE(changes.size(), 2);
+
+        settings.setLocale(QStringLiteral("tr"));
+        QVERIFY(localizations.turkish());
+        settings.setLocale(QStringLiteral("de"));
+        QCOMPARE(localizations.localeName(), QStringLiteral("en"));
     }
 
     void classicHasNoPalette() {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class SecureStore;
+
+namespace services {
+class AuthService;
+}
+
+namespace features::auth {
+
+// The kind of session, with its stored word ("none" is never stored).
+enum class AuthMode { none, guest, registered };
+QString storageWord(AuthMode mode);
+
+// Secure-store keys of the session.
+inline constexpr char kModeKey[] = "auth_mode";
+inline constexpr char kTokenKey[] = "auth_token";
+inline constexpr char kUsernameKey[] = "auth_username";
+
+// The player's session as the screens see it: mode, access token and username, kept in the
+// secure store so that it survives restarts. Built on the online AuthService, whose guest-token
+// announcements it adopts unless the player is registered.
+class AuthService : public QObject {
+    Q_OBJECT
+public:
+    // Without a secure store (`store` null) nothing is stored: the session lasts for this run.
+    AuthService(QString baseUrl, services::AuthService& online, SecureStore* store,
+                QObject* parent = nullptr);
+
+    AuthMode mode() const { return m_mode; }
+    const std::optional<QString>& accessToken() const { return m_accessToken; }
+    const std::optional<QString>& username() const { return m_username; }
+    const QString& baseUrl() const { return m_baseUrl; }
+
+    // Restores the stored session; a stored token beginning with "stub-" is discarded.
+    QCoro::Task<void> loadSession();
+
+    QCoro::Task<void> adoptGuestSession(QString token);
+    QCoro::Task<void> adoptRegisteredSession(QString token);
+    QCoro::Task<void> applyAccessToken(QString token);
+
+    // A renewed token or, failing that, the token held. Never fails.
+    QCoro::Task<std::optional<QString>> ensureFreshAccessToken();
+
+    QCoro::Task<void> continueAsGuest();
+    QCoro::Task<void> login(QString login, QString password);
+    QCoro::Task<void> registerAccount(QString displayName, QString email, QString password);
+    QCoro::Task<void> logout();
+    // True when deleted, false when the service refused the confirmation.
+    QCoro::Task<bool> deleteAccount(QString confirmation);
+
+    // Ends the subscription to the guest-token announcements.
+    void dispose();
+
+private:
+    QCoro::Task<void> writeOpenedSession(AuthMode mode);
+    QCoro::Task<std::optional<QString>> read(const char* key);
+    QCoro::Task<void> write(const char* key, QString value);
+    QCoro::Task<void> remove(const char* key);
+    QCoro::Task<void> writeOrDeleteUsername();
+
+    QString m_baseUrl;
+    services::AuthService& m_online;
+    SecureStore* m_store;
+    AuthMode m_mode = AuthMode::none;
+    std::optional<QString> m_accessToken;
+    std::optional<QString> m_username;
+    QMetaObject::Connection m_subscription;
+};
+
+namespace detail {
+// The username a registration asks for, made from the display name, else from the email's local
+// part, else "user_" and a number from the clock.
+QString usernameFromDisplayName(const QString& displayName, const QString& email, qint64 nowMs);
+} // namespace detail
+
+} // namespace features::auth

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// The error of a refused or malformed session exchange. Its text is "AuthException: " and the
+// message.
+class AuthException : public std::exception {
+public:
+    explicit AuthException(QString message);
+    const QString& message() const { return m_message; }
+    QString text() const { return QStringLiteral("AuthException: ") + m_message; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_what;
+};
+
+// A token response that is not JSON at all. The message names where the text stops being JSON
+// and never repeats the text.
+class AuthResponseFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a guest, sign-in, registration or refresh response gives.
+struct TokenPair {
+    QString access;
+    std::optional<QString> username;
+};
+
+// Reads { "tokens": { "access": text }, "user": { "username": text } }.
+TokenPair parseTokenResponse(const QByteArray& text);
+
+// The AuthException of a refused exchange: "<what> failed: <status> <body>".
+AuthException refusedExchange(const char* what, int status, const QString& body);
+
+// Access tokens are JSON Web Tokens; the client reads their claims but never verifies them.
+namespace jwt {
+
+// Seconds before "exp" from which a token counts as expired already.
+inline constexpr qint64 kExpiryMarginMs = 30'000;
+
+bool isExpired(const QString& token, QDateTime now = QDateTime::currentDateTimeUtc());
+bool isRegistered(const QString& token);
+bool isGuest(const QString& token);
+
+} // namespace jwt
+
+// Request bodies, with their keys in the order the service expects.
+namespace authbody {
+QByteArray login(const QString& login, const QString& password);
+QByteArray registration(const QString& username, const QString& email, const QString& password);
+QByteArray deletion(const QString& confirmation);
+} // namespace authbody

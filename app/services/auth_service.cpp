@@ -1,0 +1,240 @@
+#include "services/auth_service.h"
+
+#include "core/api_headers.h"
+#include "core/async.h"
+
+namespace services {
+
+namespace {
+
+constexpr char kGuestPath[] = "/api/v1/guest";
+constexpr char kRefreshPath[] = "/api/v1/refresh";
+constexpr char kLoginPath[] = "/api/v1/login";
+constexpr char kRegisterPath[] = "/api/v1/register";
+constexpr char kLogoutPath[] = "/api/v1/logout";
+constexpr char kAccountPath[] = "/api/v1/me";
+
+bool looksClosed(const char* message) {
+    return QString::fromUtf8(message).toLower().contains(QLatin1String("client is already closed"));
+}
+
+} // namespace
+
+// The creation of the HTTP client, shared by every caller that arrives while it is pending.
+struct AuthService::PendingClient {
+    async::detail::CompletionSignal signal;
+    bool done = false;
+    std::shared_ptr<HttpClient> client;
+    std::exception_ptr error;
+};
+
+AuthService::AuthService(ClientFactory createClient, QString defaultApiBase, Limits limits,
+                         QObject* parent)
+    : QObject(parent), m_createClient(std::move(createClient)),
+      m_defaultApiBase(std::move(defaultApiBase)), m_limits(limits) {}
+
+AuthService::~AuthService() {
+    if (m_client) m_client->close();
+}
+
+void AuthService::dispose() {
+    m_disposed = true;
+    disconnect(this, &AuthService::guestTokenAnnounced, nullptr, nullptr);
+    forgetClient();
+}
+
+void AuthService::forgetClient() {
+    if (m_client) m_client->close();
+    m_client.reset();
+    m_pending.reset();
+}
+
+void AuthService::announce(const QString& token) {
+    if (!m_disposed) emit guestTokenAnnounced(token);
+}
+
+QUrl AuthService::endpoint(const std::optional<QString>& apiBase, const char* path) const {
+    return QUrl(apiBase.value_or(m_defaultApiBase) + QLatin1String(path));
+}
+
+QCoro::Task<void> AuthService::runCreation(ClientFactory factory,
+                                           std::shared_ptr<PendingClient> pending) {
+    try {
+        pending->client = co_await factory();
+        if (!pending->client) throw HttpException("HTTP client could not be made.");
+    } catch (...) {
+        pending->error = std::current_exception();
+    }
+    pending->done = true;
+    emit pending->signal.finished();
+}
+
+QCoro::Task<std::shared_ptr<HttpClient>>
+AuthService::awaitCreation(std::shared_ptr<PendingClient> pending) {
+    if (!pending->done)
+        co_await qCoro(&pending->signal, &async::detail::CompletionSignal::finished);
+    if (pending->error) std::rethrow_exception(pending->error);
+    // Copies: QCoro's co_return moves from a non-const lvalue, and members must keep theirs.
+    co_return std::shared_ptr<HttpClient>(pending->client);
+}
+
+QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
+    if (m_disposed) throw HttpException(kHttpClientClosedMessage);
+    if (m_client) co_return std::shared_ptr<HttpClient>(m_client);
+    if (!m_pending) {
+        m_pending = std::make_shared<PendingClient>();
+        // Runs to its end by itself; a late result is simply dropped.
+        runCreation(m_createClient, m_pending);
+    }
+    const auto pending = m_pending;
+    std::optional<std::shared_ptr<HttpClient>> client;
+    std::exception_ptr error;
+    try {
+        client = co_await async::withDeadline(awaitCreation(pending), m_limits.clientCreation);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (m_pending == pending) m_pending.reset();
+    if (error) std::rethrow_exception(error);
+    if (!client)
+        throw HttpException("HTTP client could not be made within " +
+                            std::to_string(m_limits.clientCreation.count()) + " ms.");
+    if (m_disposed) {
+        (*client)->close();
+        throw HttpException(kHttpClientClosedMessage);
+    }
+    if (!m_client) m_client = *client;
+    co_return std::shared_ptr<HttpClient>(m_client);
+}
+
+QCoro::Task<std::unique_ptr<HttpResponse>> AuthService::postOnce(QUrl url,
+                                                                 std::optional<QByteArray> body) {
+    const auto client = co_await http();
+    co_return co_await client->post(url, ApiHeaders::json(), body.value_or(QByteArray()),
+                                    m_limits.tokenRequest);
+}
+
+QCoro::Task<std::unique_ptr<HttpResponse>>
+AuthService::postOrRevive(QUrl url, std::optional<QByteArray> body) {
+    bool closed = false;
+    try {
+        co_return co_await postOnce(url, body);
+    } catch (const std::exception& error) {
+        if (!looksClosed(error.what())) throw;
+        closed = true;
+    }
+    if (closed && !m_disposed) forgetClient();
+    co_return co_await postOnce(url, body);
+}
+
+QCoro::Task<QString> AuthService::createGuestSession(QString apiBase) {
+    const QUrl url = endpoint(apiBase, kGuestPath);
+    const std::optional<QByteArray> body = QByteArray("{}");
+    const auto response = co_await postOrRevive(url, body);
+    const QString text = co_await response->text();
+    if (response->statusCode() >= 300)
+        throw refusedExchange("guest request", response->statusCode(), text);
+    const TokenPair pair = parseTokenResponse(text.toUtf8());
+    m_accessToken = pair.access;
+    m_lastUsername = pair.username;
+    co_return pair.access;
+}
+
+QCoro::Task<TokenPair> AuthService::refreshSession(QString apiBase) {
+    const QUrl url = endpoint(apiBase, kRefreshPath);
+    const std::optional<QByteArray> body;
+    const auto response = co_await postOrRevive(url, body);
+    const QString text = co_await response->text();
+    if (response->statusCode() >= 300)
+        throw refusedExchange("refresh request", response->statusCode(), text);
+    co_return parseTokenResponse(text.toUtf8());
+}
+
+QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBase,
+                                                    bool allowGuestFallback) {
+    const QString base = apiBase.value_or(m_defaultApiBase);
+    std::exception_ptr refreshError;
+    try {
+        const TokenPair pair = co_await refreshSession(base);
+        m_accessToken = pair.access;
+        co_return pair.access;
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    const bool hasToken = m_accessToken && !m_accessToken->isEmpty();
+    if (!allowGuestFallback) {
+        if (hasToken) co_return QString(*m_accessToken);
+        std::rethrow_exception(refreshError);
+    }
+    if (hasToken && !jwt::isExpired(*m_accessToken)) co_return QString(*m_accessToken);
+    const QString token = co_await createGuestSession(base);
+    announce(token);
+    co_return token;
+}
+
+QCoro::Task<QString> AuthService::fetchGuestToken(std::optional<QString> apiBase) {
+    co_return co_await createGuestSession(apiBase.value_or(m_defaultApiBase));
+}
+
+QCoro::Task<QString> AuthService::replaceRejectedGuest() {
+    m_accessToken.reset();
+    const QString token = co_await createGuestSession(m_defaultApiBase);
+    announce(token);
+    co_return token;
+}
+
+QCoro::Task<QString> AuthService::login(QString apiBase, QString login, QString password) {
+    const auto client = co_await http();
+    const auto response = co_await client->post(endpoint(apiBase, kLoginPath), ApiHeaders::json(),
+                                                authbody::login(login, password));
+    const QString text = co_await response->text();
+    if (response->statusCode() >= 300) throw refusedExchange("login", response->statusCode(), text);
+    const TokenPair pair = parseTokenResponse(text.toUtf8());
+    m_accessToken = pair.access;
+    m_lastUsername = pair.username;
+    co_return pair.access;
+}
+
+QCoro::Task<QString> AuthService::registerAccount(QString apiBase, QString email,
+                                                  std::optional<QString> guestToken,
+                                                  QString password, QString username) {
+    const auto client = co_await http();
+    const auto response =
+        co_await client->post(endpoint(apiBase, kRegisterPath), ApiHeaders::json(guestToken),
+                              authbody::registration(username, email, password));
+    const QString text = co_await response->text();
+    if (response->statusCode() >= 300)
+        throw refusedExchange("register", response->statusCode(), text);
+    const TokenPair pair = parseTokenResponse(text.toUtf8());
+    m_accessToken = pair.access;
+    m_lastUsername = pair.username;
+    co_return pair.access;
+}
+
+QCoro::Task<void> AuthService::logout(QString apiBase) {
+    const auto client = co_await http();
+    try {
+        // Whatever the service answers, the player is signed out here; a service that does not
+        // answer must not keep the player signed in, so the request has the token-request limit.
+        const auto response =
+            co_await client->post(endpoint(apiBase, kLogoutPath), ApiHeaders::json(), QByteArray(),
+                                  m_limits.tokenRequest);
+        co_await response->readAll();
+    } catch (...) {
+    }
+    m_accessToken.reset();
+}
+
+QCoro::Task<int> AuthService::deleteAccount(QString confirmation, QString apiBase) {
+    const QString token = co_await ensureAccessToken(apiBase, false);
+    const auto client = co_await http();
+    const auto response =
+        co_await client->deleteResource(endpoint(apiBase, kAccountPath), ApiHeaders::json(token),
+                                        authbody::deletion(confirmation), m_limits.accountDeletion);
+    co_await response->readAll();
+    const int status = response->statusCode();
+    if (status == 204) m_accessToken.reset();
+    co_return status;
+}
+
+} // namespace services

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "search.h"
+
+#include <cstdint>
+
+namespace zahak {
+
+constexpr int kMinLevel = 1;
+constexpr int kMaxLevel = 7;
+
+// How one level plays. Level 7 is the full engine; the others think less, misjudge positions a
+// little, sometimes play a near-best move instead of the best and, at the bottom, overlook
+// captures.
+struct LevelParams {
+    const char* label;
+    int rating;         // approximate rating shown in the lobby
+    int maxDepth;       // deepest iteration
+    std::int64_t capMs; // thinking time at most, whatever the budget (0: the whole budget)
+    std::uint64_t maxNodes;
+    bool quiescence;
+    int evalNoise;
+    int blindPercent;
+    int pickWindow;
+    int pickTemperature;
+};
+
+const LevelParams& levelParams(int level); // level must be 1..7
+
+// Search options for a level within `budgetMs` (the time the caller allows for the answer).
+SearchOptions optionsForLevel(int level, std::int64_t budgetMs, std::uint64_t seed);
+
+} // namespace zahak
