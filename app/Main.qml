@@ -12,25 +12,33 @@ ApplicationWindow {
     minimumHeight: 560
     visible: true
 
-    readonly property bool dark: BrevaneApp.darkMode
+    readonly property AppSettings settings: BrevaneApp.settings
 
-    color: dark ? "#121316" : "#fbf8fd"
+    // The theme and the language follow the settings.
+    Binding { target: Theme; property: "themeMode"; value: window.settings.themeMode }
+    Binding { target: Theme; property: "appThemeStyle"; value: window.settings.appThemeStyle }
+    Binding { target: Theme; property: "boardStyle"; value: window.settings.boardStyle }
+    Binding { target: Theme; property: "pieceStyle"; value: window.settings.pieceStyle }
+    Binding { target: Theme; property: "nightBoard"; value: window.settings.nightBoard }
+    Binding { target: AppLocalizations; property: "settingsLocale"; value: window.settings.locale }
+
+    color: Theme.colors.surface
     Behavior on color {
         ColorAnimation { duration: 200; easing.type: Easing.Linear }
     }
 
     palette {
-        window: window.color
-        windowText: dark ? "#e3e2e6" : "#1b1b1f"
-        base: dark ? "#1b1b1f" : "#ffffff"
-        text: dark ? "#e3e2e6" : "#1b1b1f"
-        button: dark ? "#2a2a2e" : "#e7e8ee"
-        buttonText: dark ? "#e3e2e6" : "#1b1b1f"
-        highlight: dark ? "#aac7ff" : "#3a5ba9"
-        highlightedText: dark ? "#0a305f" : "#ffffff"
-        placeholderText: dark ? "#8e9099" : "#74777f"
-        mid: dark ? "#44474e" : "#c4c6d0"
-        dark: window.dark ? "#aac7ff" : "#3a5ba9"
+        window: Theme.colors.surface
+        windowText: Theme.colors.onSurface
+        base: Theme.colors.surfaceContainerLowest
+        text: Theme.colors.onSurface
+        button: Theme.colors.surfaceContainerHigh
+        buttonText: Theme.colors.onSurface
+        highlight: Theme.colors.primary
+        highlightedText: Theme.colors.onPrimary
+        placeholderText: Theme.colors.onSurfaceVariant
+        mid: Theme.colors.outlineVariant
+        dark: Theme.colors.primary
     }
 
     Page {

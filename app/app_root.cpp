@@ -9,8 +9,6 @@
 #include "services/cookie_client.h"
 #include "theme/app_settings.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QUrl>
@@ -45,7 +43,6 @@ std::shared_ptr<AppSettings> BrevaneApp::settings() {
     if (!m_settings) {
         m_settings = std::make_shared<AppSettings>(m_storage, m_apiBase);
         QQmlEngine::setObjectOwnership(m_settings.get(), QQmlEngine::CppOwnership);
-        connect(m_settings.get(), &AppSettings::changed, this, &BrevaneApp::darkModeChanged);
     }
     return m_settings;
 }
@@ -89,18 +86,6 @@ void BrevaneApp::onStartupFinished() {
     if (m_ready) return;
     m_ready = true;
     emit readyChanged();
-}
-
-bool BrevaneApp::darkMode() {
-    switch (settings()->themeMode()) {
-    case ThemeMode::dark:
-        return true;
-    case ThemeMode::light:
-        return false;
-    case ThemeMode::system:
-        break;
-    }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 void loadAppEntry(QQmlApplicationEngine& engine) {

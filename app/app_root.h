@@ -33,7 +33,6 @@ class BrevaneApp : public QObject {
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
     Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
-    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
 
 public:
     // `store` is the platform secure store (none when the desktop has none); `apiBase` the
@@ -54,12 +53,9 @@ public:
     std::shared_ptr<features::auth::AuthService> uiAuthService();
     StartupHandle* bootstrap();
     bool isReady() const { return m_ready; }
-    // Whether the views draw dark: the settings' theme mode, or the desktop's for "system".
-    bool darkMode();
 
 signals:
     void readyChanged();
-    void darkModeChanged();
 
 private:
     AppSettings* settingsObject() { return settings().get(); }

@@ -4,6 +4,7 @@
 #include "app_root.h"
 #include "platform/plugin_registry.h"
 #include "plugins/generated_plugin_registrant.h"
+#include "scene_graph.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +43,8 @@ double peakRssMb() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const double atMain = sinceProcessStart();
+    chooseSceneGraphBackend();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brevane"));
     QGuiApplication::setOrganizationName(QStringLiteral("Brevane"));
@@ -56,11 +59,12 @@ int main(int argc, char* argv[]) {
             });
     });
     loadAppEntry(engine);
+    const double loaded = sinceProcessStart();
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
 
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &app, [&, atMain, loaded] {
         QObject* navigator = window->findChild<QObject*>(QStringLiteral("navigator"));
         if (!navigator || firstFrame < 0) return;
         if (navigator->property("currentRoute").toString() != QLatin1String("/home")) return;
@@ -68,10 +72,10 @@ int main(int argc, char* argv[]) {
         poll.stop();
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,
-            [&] {
-                std::printf(
-                    "{\"first_frame_ms\": %.1f, \"home_ms\": %.1f, \"peak_rss_mb\": %.1f}\n",
-                    firstFrame, sinceProcessStart(), peakRssMb());
+            [&, atMain, loaded] {
+                std::printf("{\"main_ms\": %.1f, \"qml_loaded_ms\": %.1f, \"first_frame_ms\": "
+                            "%.1f, \"home_ms\": %.1f, \"peak_rss_mb\": %.1f}\n",
+                            atMain, loaded, firstFrame, sinceProcessStart(), peakRssMb());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             },

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brevane
 
 // The home route.
 Page {
@@ -9,7 +10,7 @@ Page {
     Label {
         anchors.centerIn: parent
         text: "Brevane"
-        font.pixelSize: 32
-        color: parent.palette.windowText
+        font: Theme.headlineMedium.font
+        color: Theme.colors.onSurface
     }
 }

@@ -21,11 +21,8 @@ Page {
     Column {
         anchors.centerIn: parent
 
-        // The brand mark's place.
-        Item {
-            objectName: "brandMarkSlot"
-            width: 112
-            height: 112
+        ChessBrandMark {
+            size: 112
             anchors.horizontalCenter: parent.horizontalCenter
         }
 
@@ -34,10 +31,9 @@ Page {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Brevane"
-            font.pixelSize: 45
-            lineHeight: 52
-            lineHeightMode: Text.FixedHeight
-            color: splash.palette.windowText
+            font: Theme.displayMedium.font
+            color: Theme.colors.onSurface
+            lineHeight: Theme.displayMedium.lineHeight
         }
 
         Item { width: 1; height: 8 }
@@ -45,10 +41,9 @@ Page {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Play chess online")
-            font.pixelSize: 16
-            font.letterSpacing: 0.5
-            color: splash.palette.windowText
-            opacity: 0.78
+            font: Theme.bodyLarge.font
+            color: Theme.colors.onSurfaceVariant
+            lineHeight: Theme.bodyLarge.lineHeight
         }
 
         Item { width: 1; height: 32 }
@@ -65,7 +60,7 @@ Page {
                 layer.samples: 4
                 ShapePath {
                     strokeWidth: 2.5
-                    strokeColor: splash.palette.highlight
+                    strokeColor: Theme.colors.primary
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     PathAngleArc {
@@ -90,10 +85,9 @@ Page {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Loading Brevane…")
-            font.pixelSize: 12
-            font.letterSpacing: 0.4
-            color: splash.palette.windowText
-            opacity: 0.7
+            font: Theme.bodySmall.font
+            color: Theme.colors.onSurfaceVariant
+            lineHeight: Theme.bodySmall.lineHeight
         }
     }
 }

@@ -96,13 +96,11 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!app.isReady());
         QVERIFY(!app.bootstrap()->isFinished());
-        QVERIFY(app.darkMode());
 
         store.gate.open();
         QTRY_VERIFY(app.isReady());
         QCOMPARE(ready.count(), 1);
         QCOMPARE(app.settings()->botLevel(), 5);
-        QVERIFY(!app.darkMode());
     }
 
     // A keyring that waits for an unlock nobody gives holds start-up only up to the bound; the
