@@ -2,13 +2,10 @@
 
 #include "core/api_headers.h"
 #include "core/async.h"
+#include "core/http_client.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 #include <array>
 #include <memory>
@@ -57,41 +54,25 @@ std::optional<int> botLevelFrom(const QString& text) {
 
 struct Reply {
     int status = 0;
-    QByteArray body;
-    QByteArray contentType;
+    QString text;
 };
 
-// One request outside the shared HTTP client: its own access manager, so no shared cookies. The
-// request is aborted at `limit`. Yields nothing on a transport error or time-out.
+// One request outside the session's client and its cookies, ended at `limit`. Yields the status
+// and the body decoded in the character set the response names, or nothing on a transport error
+// or time-out.
 QCoro::Task<std::optional<Reply>> oneOffRequest(QByteArray verb, QUrl url, HeaderList headers,
                                                 QByteArray body, std::chrono::milliseconds limit) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    ApiHeaders::apply(headers, request);
-    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, body));
-    QTimer::singleShot(limit, reply.get(), [r = reply.get()] { r->abort(); });
-    if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) co_return std::nullopt;
-    co_return Reply{status, reply->readAll(),
-                    reply->header(QNetworkRequest::ContentTypeHeader).toString().toLatin1()};
-}
-
-// The body as UTF-8, decoded from the character set the response names (UTF-8 if none or one
-// this program does not know).
-QByteArray utf8Body(const Reply& reply) {
-    const QByteArray type = reply.contentType.toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at < 0) return reply.body;
-    QByteArray charset = type.mid(at + 8);
-    const qsizetype end = charset.indexOf(';');
-    if (end >= 0) charset.truncate(end);
-    charset = charset.trimmed();
-    if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
-        charset = charset.mid(1, charset.size() - 2);
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid()) return reply.body;
-    return QString(decoder(reply.body)).toUtf8();
+    NetworkHttpClient client;
+    HttpRequest request{std::move(verb), std::move(url), std::move(headers), std::move(body),
+                        limit};
+    try {
+        const auto response = co_await client.send(std::move(request));
+        const int status = response->statusCode();
+        QString text = co_await response->text();
+        co_return Reply{status, std::move(text)};
+    } catch (const HttpException&) {
+        co_return std::nullopt;
+    }
 }
 
 QString toQString(const Json& value) {
@@ -288,7 +269,7 @@ QCoro::Task<void> AppSettings::hydrateFromServer() {
                                ApiHeaders::auth(*m_accessToken), {}, m_requestLimit);
     if (!self || !reply || reply->status != 200) co_return;
 
-    applyServerPreferences(utf8Body(*reply));
+    applyServerPreferences(reply->text.toUtf8());
     notify();
 
     if (m_appearanceMigrationPending) {
