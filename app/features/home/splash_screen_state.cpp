@@ -1,6 +1,6 @@
 #include "features/home/splash_screen_state.h"
 
-#include "services/app_bootstrap.h"
+#include "app_bootstrap.h"
 
 #include <QTimer>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "gate.h"
 #include "plugins/secure_storage_plugin.h"
 #include "preferences_server.h"
-#include "services/app_bootstrap.h"
+#include "app_bootstrap.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
 #include "theme/app_settings.h"

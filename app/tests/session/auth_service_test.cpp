@@ -1,6 +1,6 @@
 #include "core/async.h"
 #include "fake_game_service.h"
-#include "features/auth/auth_service.h"
+#include "features/auth/account_auth_service.h"
 #include "platform/app_directories.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"

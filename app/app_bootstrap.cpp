@@ -1,7 +1,7 @@
-#include "services/app_bootstrap.h"
+#include "app_bootstrap.h"
 
 #include "core/async.h"
-#include "features/auth/auth_service.h"
+#include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
 #include "theme/app_settings.h"
 

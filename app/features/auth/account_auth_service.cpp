@@ -1,4 +1,4 @@
-#include "features/auth/auth_service.h"
+#include "features/auth/account_auth_service.h"
 
 #include "core/async.h"
 #include "platform/secure_store.h"
