@@ -8,18 +8,25 @@ Page {
     id: root
     objectName: "gameScreen"
 
-    readonly property GameScreenState state: screenState
+    // A state made elsewhere (a test's); without one the page makes its own over the app's
+    // services.
+    property GameScreenState injectedState: null
+    readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
 
     background: Rectangle { color: Theme.colors.surface }
 
     GameScreenState {
-        id: screenState
-        app: BrevaneApp
-        onNotice: (text, milliseconds) => notice.show(text, milliseconds)
-        onResultReady: (result, reason, rating, report) =>
-                       gameOver.present(result, reason, rating, report)
-        onLeaveRequested: root.leave()
+        id: ownState
+        app: root.injectedState ? null : BrevaneApp
+    }
+    Connections {
+        target: root.screenState
+        function onNotice(text, milliseconds) { notice.show(text, milliseconds) }
+        function onResultReady(result, reason, rating, report) {
+            gameOver.present(result, reason, rating, report)
+        }
+        function onLeaveRequested() { root.leave() }
     }
 
     // Back to the home route: pop until "/home" or the first route.
@@ -42,7 +49,7 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         title: qsTr("Game")
-        connectionLabel: screenState.connectionLabel
+        connectionLabel: root.screenState.connectionLabel
         tall: root.height >= 820
     }
 
@@ -63,7 +70,7 @@ Page {
         Item {
             id: bodyHolder
             anchors.fill: parent
-            readonly property string key: screenState.bodyKey
+            readonly property string key: root.screenState.bodyKey
             property string shownKey: key
 
             // A new view fades in and slides up from 2.5 % below over 400 ms.
@@ -96,32 +103,32 @@ Page {
     Component {
         id: lobbyView
         GameLobbySection {
-            timeControl: screenState.timeControl
-            searching: screenState.searching
-            opponent: screenState.opponent
-            autoSearch: screenState.autoSearch
-            stats: screenState.stats
-            botLevel: screenState.botLevel
-            seekMode: screenState.seekMode
-            onTimeControlChosen: preset => screenState.chooseTimeControl(preset)
-            onFindMatch: screenState.findMatch()
-            onCancelSearch: screenState.cancelSearch()
-            onOpponentChosen: kind => screenState.chooseOpponent(kind)
-            onAutoSearchToggled: value => screenState.setAutoSearch(value)
-            onBotLevelChosen: level => screenState.chooseBotLevel(level)
-            onSeekModeChosen: mode => screenState.chooseSeekMode(mode)
+            timeControl: root.screenState.timeControl
+            searching: root.screenState.searching
+            opponent: root.screenState.opponent
+            autoSearch: root.screenState.autoSearch
+            stats: root.screenState.stats
+            botLevel: root.screenState.botLevel
+            seekMode: root.screenState.seekMode
+            onTimeControlChosen: preset => root.screenState.chooseTimeControl(preset)
+            onFindMatch: root.screenState.findMatch()
+            onCancelSearch: root.screenState.cancelSearch()
+            onOpponentChosen: kind => root.screenState.chooseOpponent(kind)
+            onAutoSearchToggled: value => root.screenState.setAutoSearch(value)
+            onBotLevelChosen: level => root.screenState.chooseBotLevel(level)
+            onSeekModeChosen: mode => root.screenState.chooseSeekMode(mode)
             onBackHome: root.leave()
-            onPlayOffline: screenState.openOfflineBotSetup()
+            onPlayOffline: root.screenState.openOfflineBotSetup()
         }
     }
     Component {
         id: setupView
         OfflineBotSetupView {
-            level: screenState.offlineSetupLevel
-            engineAvailable: screenState.engineAvailable
-            onLevelChosen: level => screenState.chooseOfflineSetupLevel(level)
-            onStart: screenState.startOfflineBot()
-            onBack: screenState.closeOfflineBotSetup()
+            level: root.screenState.offlineSetupLevel
+            engineAvailable: root.screenState.engineAvailable
+            onLevelChosen: level => root.screenState.chooseOfflineSetupLevel(level)
+            onStart: root.screenState.startOfflineBot()
+            onBack: root.screenState.closeOfflineBotSetup()
         }
     }
     Component {
@@ -131,22 +138,22 @@ Page {
     Component {
         id: failedView
         GameConnectionFailedView {
-            reconnecting: screenState.reconnecting
-            onRetry: screenState.retryConnection()
-            onPlayOffline: screenState.openOfflineBotSetup()
+            reconnecting: root.screenState.reconnecting
+            onRetry: root.screenState.retryConnection()
+            onPlayOffline: root.screenState.openOfflineBotSetup()
         }
     }
     Component {
         id: boardView
         GameBoardSection {
-            controller: screenState.controller
-            onMoveMade: (from, to, promotion) => screenState.move(from, to, promotion)
-            onNewGame: screenState.newLocalGame()
-            onFlip: screenState.flipBoard()
-            onResign: screenState.controller.resign()
-            onOfferDraw: screenState.controller.offerDraw()
-            onAcceptDraw: screenState.controller.acceptDraw()
-            onDeclineDraw: screenState.controller.declineDraw()
+            controller: root.screenState.controller
+            onMoveMade: (from, to, promotion) => root.screenState.move(from, to, promotion)
+            onNewGame: root.screenState.newLocalGame()
+            onFlip: root.screenState.flipBoard()
+            onResign: root.screenState.controller.resign()
+            onOfferDraw: root.screenState.controller.offerDraw()
+            onAcceptDraw: root.screenState.controller.acceptDraw()
+            onDeclineDraw: root.screenState.controller.declineDraw()
         }
     }
 
@@ -163,12 +170,12 @@ Page {
         parent: Overlay.overlay
         onReportPlayer: report.ask()
         onBackHome: root.leave()
-        onNewGame: screenState.newGameAfterResult()
+        onNewGame: root.screenState.newGameAfterResult()
     }
 
     ReportDialog {
         id: report
         parent: Overlay.overlay
-        onSubmitted: reason => screenState.reportOpponent(reason)
+        onSubmitted: reason => root.screenState.reportOpponent(reason)
     }
 }

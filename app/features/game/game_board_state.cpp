@@ -48,6 +48,18 @@ void GameBoardState::setOfflineBannerDismissed(bool dismissed) {
     emit changed();
 }
 
+BoardViewStateValue GameBoardState::boardViewState() const {
+    return m_controller ? BoardViewStateValue(m_controller->state()) : BoardViewStateValue();
+}
+
+QVariantList GameBoardState::boardMoves() const {
+    return m_controller ? m_controller->property("boardMoves").toList() : QVariantList();
+}
+
+QVariantList GameBoardState::castlingHints(int selectedSquare) const {
+    return m_controller ? m_controller->castlingHints(selectedSquare) : QVariantList();
+}
+
 QString GameBoardState::layout() const {
     if (wide()) return QStringLiteral("wide");
     return landscape() ? QStringLiteral("landscape") : QStringLiteral("portrait");

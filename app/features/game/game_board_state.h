@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/game/widgets/board_view_state_value.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +22,10 @@ class GameBoardState : public QObject {
     Q_PROPERTY(qreal height READ height WRITE setHeight NOTIFY changed)
     Q_PROPERTY(bool offlineBannerDismissed READ offlineBannerDismissed WRITE
                    setOfflineBannerDismissed NOTIFY changed)
+
+    // The board: what it draws and the moves it offers.
+    Q_PROPERTY(BoardViewStateValue boardViewState READ boardViewState NOTIFY changed)
+    Q_PROPERTY(QVariantList boardMoves READ boardMoves NOTIFY changed)
 
     // The shape: "wide" (≥ 1000), "landscape" or "portrait".
     Q_PROPERTY(QString layout READ layout NOTIFY changed)
@@ -82,6 +88,11 @@ public:
     void setHeight(qreal height);
     bool offlineBannerDismissed() const { return m_offlineBannerDismissed; }
     void setOfflineBannerDismissed(bool dismissed);
+
+    BoardViewStateValue boardViewState() const;
+    QVariantList boardMoves() const;
+    // The castling hints for the selected square (-1: none), for the overlay.
+    Q_INVOKABLE QVariantList castlingHints(int selectedSquare) const;
 
     QString layout() const;
     bool wide() const { return m_width >= 1000; }

@@ -3,10 +3,36 @@
 #include "features/game/report_service.h"
 #include "platform/plugin_registry.h"
 #include "services/analysis_engine_io.h"
+#include "services/offline_game_queue.h"
+#include "services/offline_game_sync.h"
 #include "theme/app_settings.h"
 
-GameScreenServices GameScreenServices::standard(const AppSettings&) {
+GameScreenServices GameScreenServices::standard(const AppSettings& settings) {
     GameScreenServices services;
+    const SecureSettingsStorage storage = settings.storage();
+    auto queue = services::makePersistentOfflineGameQueue(storage);
+    services.enqueueOfflineGame = [queue](services::OfflineGameDraft draft) {
+        return queue->enqueue(std::move(draft));
+    };
+    services.flushOfflineGames = [storage](QString apiBase, QString token) {
+        return services::flushOfflineGames(storage, std::move(apiBase), std::move(token));
+    };
+    services.fetchMyRatings =
+        [](QString token,
+           std::optional<QString> apiBase) -> QCoro::Task<QList<services::UserRating>> {
+        // A rating service for this one request; it closes its client whatever the outcome.
+        auto ratings = std::make_shared<services::RatingService>();
+        std::exception_ptr failure;
+        QList<services::UserRating> result;
+        try {
+            result = co_await ratings->fetchMyRatings(std::move(token), std::move(apiBase));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ratings->close();
+        if (failure) std::rethrow_exception(failure);
+        co_return result;
+    };
     services.engineSupported = [] { return AnalysisEngine::isSupported(); };
     services.audio = PluginRegistry::instance().audioPlayback();
     services.submitReport = [](QString token, QString apiBase, std::optional<QString> gameId,

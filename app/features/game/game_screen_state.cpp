@@ -14,19 +14,8 @@
 
 namespace {
 
-// The rating category of a time control: by the minutes before "+" (3 when unreadable).
-QString categoryFor(const QString& timeControl) {
-    bool ok = false;
-    int minutes = timeControl.section(u'+', 0, 0).trimmed().toInt(&ok);
-    if (!ok) minutes = 3;
-    if (minutes < 3) return QStringLiteral("bullet");
-    if (minutes < 10) return QStringLiteral("blitz");
-    if (minutes < 30) return QStringLiteral("rapid");
-    return QStringLiteral("classical");
-}
-
-const PlayerRatingReading* findCategory(const QList<PlayerRatingReading>& ratings,
-                                        const QString& category) {
+const services::UserRating* findCategory(const QList<services::UserRating>& ratings,
+                                         const QString& category) {
     for (const auto& rating : ratings)
         if (rating.category == category) return &rating;
     return nullptr;
@@ -220,10 +209,11 @@ QCoro::Task<void> GameScreenState::findMatchTask() {
     const auto token = accessToken();
     if (token && m_services.fetchMyRatings) {
         try {
-            const QList<PlayerRatingReading> ratings =
+            const QList<services::UserRating> ratings =
                 co_await m_services.fetchMyRatings(*token, m_settings->apiBase());
             if (!self || !m_controller) co_return;
-            const PlayerRatingReading* picked = findCategory(ratings, categoryFor(timeControl));
+            const services::UserRating* picked =
+                findCategory(ratings, services::RatingService::categoryForTimeControl(timeControl));
             if (!picked && !ratings.isEmpty()) picked = &ratings.first();
             if (picked) {
                 m_controller->setPlayerRating(
@@ -317,12 +307,12 @@ QCoro::Task<void> GameScreenState::enqueueOfflineGame() {
     const auto level = m_controller->botLevel();
     if (!level || !m_offlineClientGameId || !m_offlineStartedAt || !m_services.enqueueOfflineGame)
         co_return;
-    FinishedBotGame game;
+    services::OfflineGameDraft game;
     game.clientGameId = *m_offlineClientGameId;
     game.botLevel = *level;
     game.moves = m_controller->localUciMoves();
     game.startedAt = *m_offlineStartedAt;
-    game.endedAt = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+    game.endedAt = services::offlineTimestampNow();
     game.endReason = m_controller->reason();
     auto enqueue = m_services.enqueueOfflineGame;
     try {
@@ -349,12 +339,13 @@ QCoro::Task<std::optional<QString>> GameScreenState::ratingChangeLine() {
     if (m_controller->opponentIsBot() || !token || !m_services.fetchMyRatings)
         co_return std::nullopt;
     const auto before = m_controller->playerRating();
-    const QString category = categoryFor(m_controller->timeControl());
+    const QString category =
+        services::RatingService::categoryForTimeControl(m_controller->timeControl());
     auto fetch = m_services.fetchMyRatings;
     try {
-        const QList<PlayerRatingReading> ratings = co_await fetch(*token, std::nullopt);
+        const QList<services::UserRating> ratings = co_await fetch(*token, std::nullopt);
         if (!self) co_return std::nullopt;
-        const PlayerRatingReading* picked = findCategory(ratings, category);
+        const services::UserRating* picked = findCategory(ratings, category);
         if (!picked) co_return std::nullopt;
         co_return ratingLineText(before, picked->rating, picked->rank);
     } catch (...) {
@@ -395,9 +386,8 @@ QCoro::Task<void> GameScreenState::startOfflineBotTask(int level) {
     co_await m_controller->initLocalBot(level);
     if (!self || !m_open) co_return;
     m_offlineSetupOpen = false;
-    m_offlineClientGameId = randomUuidV4();
-    m_offlineStartedAt =
-        std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+    m_offlineClientGameId = services::newOfflineClientGameId();
+    m_offlineStartedAt = services::offlineTimestampNow();
     m_resultShown = false;
     emit changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_root.h"
 #include "features/game/game_screen_services.h"
 #include "theme/match_seek_mode.h"
 

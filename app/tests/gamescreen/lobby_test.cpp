@@ -189,7 +189,7 @@ private slots:
         LobbyFixture lobby(900, "any", stats);
         QVERIFY(QTest::qWaitForWindowExposed(lobby.window));
         QStringList shown;
-        for (const QString& label : {"Online", "In queue", "Live games", "Games played"}) {
+        for (const QString label : {"Online", "In queue", "Live games", "Games played"}) {
             std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
                 if (!item->isVisible()) return;
                 const QString text = item->property("text").toString();

@@ -13,6 +13,7 @@ Item {
     property bool portrait: false
     property bool landscape: false
     signal moveMade(int from, int to, string promotion)
+    readonly property Item boardView: boardView
 
     readonly property real gap: compact || portrait ? 4 : 8
     readonly property real padding: landscape ? 4 : 0
@@ -45,9 +46,15 @@ Item {
             width: parent.width
             height: parent.height - opponentCard.height - userCard.height - 2 * root.gap
             BoardWithCoordinates {
-                anchors.centerIn: parent
-                side: Math.max(0, Math.min(boardArea.width, boardArea.height - 8))
-                controller: root.controller
+                id: boardView
+                anchors.fill: parent
+                boardState: root.board.boardViewState
+                moves: root.board.boardMoves
+                animate: !GameMotion.reduceMotion
+                animationDuration: GameMotion.duration(220)
+                darkTheme: Theme.dark
+                // The hints follow the board's selection.
+                castlingHints: root.board.castlingHints(boardView.selectedSquare)
                 onMoveMade: (from, to, promotion) => root.moveMade(from, to, promotion)
             }
         }
