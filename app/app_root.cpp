@@ -1,10 +1,10 @@
 #include "app_root.h"
 
+#include "app_bootstrap.h"
 #include "build_config.h"
 #include "features/auth/account_auth_service.h"
 #include "platform/app_directories.h"
 #include "platform/plugin_registry.h"
-#include "app_bootstrap.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "theme/app_settings.h"
