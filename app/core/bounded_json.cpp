@@ -31,8 +31,9 @@ public:
         --m_depth;
         return m_dom.end_array();
     }
-    bool parse_error(std::size_t position, const std::string& token,
-                     const nlohmann::detail::exception& error) {
+    // A template, so that the library's builder throws the error as its own type.
+    template <typename Error>
+    bool parse_error(std::size_t position, const std::string& token, const Error& error) {
         return m_dom.parse_error(position, token, error);
     }
 
