@@ -61,6 +61,10 @@ void BM_ApplyStateWithOneNewMove(benchmark::State& state) {
         if (next == events.size()) {
             state.PauseTiming();
             controller = std::make_unique<GameController>(nullptr, offline());
+            // Without a session service no token is found: the controller listens to its
+            // client's events but stays unconnected.
+            QCoro::waitFor(controller->initOnline());
+            QCoreApplication::processEvents();
             QObject::connect(controller.get(), &GameController::changes, [&] { ++changes; });
             emit controller->wsClient()->events(events.front()); // loads the position
             QCoreApplication::processEvents();
@@ -73,6 +77,7 @@ void BM_ApplyStateWithOneNewMove(benchmark::State& state) {
         benchmark::DoNotOptimize(controller->state());
     }
     state.counters["changes"] = changes;
+    state.counters["plies"] = controller ? controller->serverMoves().size() : 0;
 }
 BENCHMARK(BM_ApplyStateWithOneNewMove)->Unit(benchmark::kMicrosecond);
 
