@@ -8,10 +8,8 @@ Page {
     objectName: "gameScreen"
     background: null
 
-    Label {
+    BusyIndicator {
         anchors.centerIn: parent
-        text: qsTr("Play")
-        font: Theme.headlineMedium.font
-        color: Theme.colors.onSurface
+        running: true
     }
 }
