@@ -1,10 +1,8 @@
+#include "game_service.h"
 #include "server_options.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHttpServer>
-#include <QHttpServerResponse>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -17,7 +15,7 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (!options) {
         err << "brevane-server: " << error << "\n"
-            << "usage: brevane-server [--port N] [--address A] [--data-dir D]\n";
+            << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -30,18 +28,22 @@ int main(int argc, char* argv[]) {
     QFile::setPermissions(dataDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QHttpServer server;
-    server.route("/api/v1/health", QHttpServerRequest::Method::Get, [] {
-        return QJsonObject{{"status", "ok"}};
-    });
+    std::unique_ptr<GameService> service;
+    try {
+        service = std::make_unique<GameService>(dataDir);
+    } catch (const std::exception& e) {
+        err << "brevane-server: " << e.what() << "\n";
+        return 1;
+    }
 
-    if (server.listen(options->address, options->port) == 0) {
+    const quint16 port = service->listen(options->address, options->port);
+    if (port == 0) {
         err << "brevane-server: port " << options->port << " on " << options->address.toString()
             << " is taken by another program\n";
         return 3;
     }
     QTextStream(stdout) << "brevane-server listening on " << options->address.toString() << ":"
-                        << options->port << "\n"
+                        << port << "\n"
                         << Qt::flush;
     return QCoreApplication::exec();
 }

@@ -12,12 +12,12 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
         if (name == "--port") {
             bool ok = false;
             const uint port = value.toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
+            if (!ok || port > 65535) {
                 error = QStringLiteral("bad port: %1").arg(value);
                 return std::nullopt;
             }
             options.port = static_cast<quint16>(port);
-        } else if (name == "--address") {
+        } else if (name == "--host" || name == "--address") {
             if (!options.address.setAddress(value)) {
                 error = QStringLiteral("bad address: %1").arg(value);
                 return std::nullopt;

@@ -11,6 +11,6 @@ struct ServerOptions {
     QString dataDir;
 };
 
-// Parses "--port N", "--address A" and "--data-dir D". Yields nothing and fills `error` when the
-// arguments are not of that form.
+// Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
+// and "--data-dir D". Yields nothing and fills `error` when the arguments are not of that form.
 std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);
