@@ -329,7 +329,6 @@ void RealtimeHub::finishGame(LiveGame& game) {
         sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    m_unsaved.remove(game.id());
     m_store.remove(game.id());
     if (game.isRated()) {
         m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
@@ -421,19 +420,7 @@ void RealtimeHub::armGameTimer() {
 }
 
 void RealtimeHub::persist(const LiveGame& game) {
-    m_unsaved.insert(game.id());
-    if (!m_persistTimer.isActive()) m_persistTimer.start();
-}
-
-void RealtimeHub::flushPersistence() {
-    std::vector<LiveGameSnapshot> snapshots;
-    for (const QString& id : std::as_const(m_unsaved)) {
-        const auto found = m_games.find(id);
-        if (found != m_games.end() && !found->second->isOver())
-            snapshots.push_back(found->second->snapshot());
-    }
-    m_unsaved.clear();
-    if (!snapshots.empty()) m_store.save(snapshots);
+    if (!game.isOver()) m_store.save({game.snapshot()});
 }
 
 void RealtimeHub::restoreGames() {
