@@ -20,6 +20,13 @@ LiveGameStore::LiveGameStore(Database& db) : m_db(db) {
                                    " started_at INTEGER NOT NULL)")}}});
 }
 
+namespace {
+// Never a null text: the column takes an empty list as "".
+QString movesText(const LiveGameSnapshot& game) {
+    return game.moves.isEmpty() ? QStringLiteral("") : game.moves.join(QLatin1Char(' '));
+}
+} // namespace
+
 void LiveGameStore::save(const std::vector<LiveGameSnapshot>& games) {
     m_db.transaction([&] {
         for (const LiveGameSnapshot& g : games) {
@@ -29,8 +36,8 @@ void LiveGameStore::save(const std::vector<LiveGameSnapshot>& games) {
                                      " white_ms, black_ms, seq, started_at)"
                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {g.id, g.timeControl, g.clockScale, g.white.uid, g.white.botLevel,
-                       g.black.uid, g.black.botLevel, g.moves.join(QLatin1Char(' ')), g.whiteMs,
-                       g.blackMs, g.seq, g.startedAtMs});
+                       g.black.uid, g.black.botLevel, movesText(g), g.whiteMs, g.blackMs, g.seq,
+                       g.startedAtMs});
         }
     });
 }

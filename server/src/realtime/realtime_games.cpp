@@ -329,10 +329,14 @@ void RealtimeHub::finishGame(LiveGame& game) {
         sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    m_store.remove(game.id());
-    if (game.isRated()) {
-        m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
-        ++m_gamesPlayed;
+    try {
+        m_store.remove(game.id());
+        if (game.isRated()) {
+            m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
+            ++m_gamesPlayed;
+        }
+    } catch (const std::exception&) {
+        // The players have their result; only history and ratings miss this game.
     }
     m_endedAtMs.insert(game.id(), now);
     markStatsChanged();
@@ -420,7 +424,12 @@ void RealtimeHub::armGameTimer() {
 }
 
 void RealtimeHub::persist(const LiveGame& game) {
-    if (!game.isOver()) m_store.save({game.snapshot()});
+    if (game.isOver()) return;
+    try {
+        m_store.save({game.snapshot()});
+    } catch (const std::exception&) {
+        // The game goes on; it just would not survive a restart.
+    }
 }
 
 void RealtimeHub::restoreGames() {

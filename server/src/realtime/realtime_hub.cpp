@@ -155,9 +155,10 @@ void RealtimeHub::handleHello(RtConnection& connection, const Json& data) {
 void RealtimeHub::close(RtConnection& connection) {
     if (connection.closing) return;
     connection.closing = true;
-    connection.socket->close();
-    // A peer that never answers the closing handshake is cut off.
+    // close() may report the disconnection at once, which ends `connection`.
     QPointer<QWebSocket> socket(connection.socket.get());
+    socket->close();
+    // A peer that never answers the closing handshake is cut off.
     QTimer::singleShot(5000, this, [socket] {
         if (socket) socket->abort();
     });

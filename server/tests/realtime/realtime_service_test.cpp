@@ -1,6 +1,5 @@
 #include "rt_test_support.h"
 
-#include <QMessageAuthenticationCode>
 #include <chess/game.h>
 #include <chess/notation.h>
 
@@ -53,24 +52,6 @@ QString endOf(Player& player, QString* reason = nullptr) {
     return end->data.value("res").toString();
 }
 
-QByteArray base64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-// A token signed with the service's own key that expired a minute ago.
-QString expiredToken(const ServerProcess& server, const QString& uid) {
-    QFile keyFile(server.dataDir() + QStringLiteral("/signing.key"));
-    if (!keyFile.open(QIODevice::ReadOnly)) return {};
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QByteArray input =
-        base64Url(R"({"alg":"HS256","typ":"JWT"})") + '.' +
-        base64Url(QJsonDocument(QJsonObject{{"sub", uid}, {"iat", now - 1000}, {"exp", now - 60}})
-                      .toJson(QJsonDocument::Compact));
-    const QByteArray signature =
-        QMessageAuthenticationCode::hash(input, keyFile.readAll(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(input + '.' + base64Url(signature));
-}
-
 } // namespace
 
 class RealtimeServiceTest : public QObject {
@@ -90,10 +71,14 @@ private slots:
     void helloIsRefused_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("code");
-        QTest::newRow("no token") << "none" << "auth_invalid";
-        QTest::newRow("forged token") << "forged" << "auth_invalid";
-        QTest::newRow("expired token") << "expired" << "auth_expired";
-        QTest::newRow("other protocol version") << "version" << "bad_version";
+        QTest::newRow("no token") << "none"
+                                  << "auth_invalid";
+        QTest::newRow("forged token") << "forged"
+                                      << "auth_invalid";
+        QTest::newRow("expired token") << "expired"
+                                       << "auth_expired";
+        QTest::newRow("other protocol version") << "version"
+                                                << "bad_version";
     }
     void helloIsRefused() {
         QFETCH(QString, what);
@@ -103,10 +88,8 @@ private slots:
         QJsonObject hello{{"v", what == "version" ? 2 : 1}};
         if (what == "forged") hello.insert("tok", token.left(token.size() - 4) + "AAAA");
         if (what == "version") hello.insert("tok", token);
-        if (what == "expired") {
-            Player owner(m_server.wsUrl());
-            hello.insert("tok", expiredToken(m_server, owner.login(token)));
-        }
+        if (what == "expired")
+            hello.insert("tok", m_server.guestToken(QDateTime::currentDateTimeUtc().addDays(-1)));
         Player player(m_server.wsUrl());
         QVERIFY(player.opened());
         player.send("hello", hello);
@@ -133,8 +116,8 @@ private slots:
         player.sendRaw(R"({"t":"","d":{}})");
         player.sendRaw(R"({"t":"welcome","d":{}})");
         player.sendRaw(R"({"t":"nonsense","d":{}})");
-        player.sendRaw(QStringLiteral(R"({"t":"mm","d":{"tc":"%1"}})")
-                           .arg(QString(16384, QLatin1Char('x'))));
+        player.sendRaw(
+            QStringLiteral(R"({"t":"mm","d":{"tc":"%1"}})").arg(QString(16384, QLatin1Char('x'))));
         player.sendRaw(QString(200, QLatin1Char('[')) + QString(200, QLatin1Char(']')));
         player.sendRaw(QStringLiteral(R"({"t":"mm","d":{"x":%1%2}})")
                            .arg(QString(40, QLatin1Char('[')), QString(40, QLatin1Char(']'))));
@@ -159,7 +142,8 @@ private slots:
         QCOMPARE(left, QStringList());
 
         // A burst far above what a person sends is cut off with one error.
-        for (int i = 0; i < 200; ++i) player.send("pong", QJsonObject{{"seq", i}});
+        for (int i = 0; i < 200; ++i)
+            player.send("pong", QJsonObject{{"seq", i}});
         QCOMPARE(player.next("err")->data.value("c").toString(), "rate_limited");
         QVERIFY(!player.closed());
     }
@@ -203,8 +187,9 @@ private slots:
                 QVERIFY(mover.next("state"));
             }
             mover.move(g, moves[i]);
-            QCOMPARE(mover.next("mvok")->data.value("st").toObject().value("moves").toArray().size(),
-                     i + 1);
+            QCOMPARE(
+                mover.next("mvok")->data.value("st").toObject().value("moves").toArray().size(),
+                i + 1);
             for (Player* player : {&white, &black}) {
                 const auto state = player->next("state");
                 QVERIFY(state);

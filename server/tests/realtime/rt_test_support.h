@@ -3,6 +3,11 @@
 // A real brevane-server on a free loopback port, guest sessions from its REST side and scripted
 // WebSocket players that record every message they receive.
 
+#include "auth/access_tokens.h"
+#include "auth/signing_secret.h"
+#include "store/account_store.h"
+#include "store/database.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,13 +32,13 @@ public:
     // Starts on a port the system chooses (the same port again after a restart).
     bool start() {
         m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args{"--port", QString::number(m_port), "--data-dir", m_data.path()};
         m_process->start(BREVANE_SERVER_PATH, args + m_extra);
         QByteArray out;
         const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
         for (int i = 0; i < 100; ++i) {
-            if (!m_process->waitForReadyRead(200) &&
-                m_process->state() == QProcess::NotRunning)
+            if (!m_process->waitForReadyRead(200) && m_process->state() == QProcess::NotRunning)
                 return false;
             out += m_process->readAllStandardOutput();
             const auto match = listening.match(QString::fromUtf8(out));
@@ -57,15 +62,16 @@ public:
     QString dataDir() const { return m_data.path(); }
     QUrl wsUrl() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port)); }
 
-    // A new guest account's access token, or an empty text.
-    QString guestToken() const {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/guest").arg(m_port)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, QByteArray("{}")));
-        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, waitMs)) return {};
-        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        return body.value("tokens").toObject().value("access").toString();
+    // An access token of a new guest account in the service's own storage; with `issuedAt`
+    // in the past, one that may have expired.
+    QString guestToken(QDateTime issuedAt = {}) const {
+        Database db(m_data.filePath("brevane.sqlite"));
+        AccountStore accounts(db);
+        const Account account = accounts.createGuest();
+        AccessTokens tokens(loadOrCreateSigningSecret(m_data.filePath("signing.key")), [issuedAt] {
+            return issuedAt.isValid() ? issuedAt : QDateTime::currentDateTimeUtc();
+        });
+        return tokens.issue(TokenSubject{account.id, true});
     }
 
 private:
@@ -149,7 +155,9 @@ public:
             if (i >= m_used.size() || !m_used[i]) types << m_received[i].type;
         return types;
     }
-    bool waitClosed() { return QTest::qWaitFor([&] { return m_closed; }, waitMs); }
+    bool waitClosed() {
+        return QTest::qWaitFor([&] { return m_closed; }, waitMs);
+    }
     bool closed() const { return m_closed; }
     void setAnswerPings(bool answer) { m_answerPings = answer; }
     void close() { m_socket.close(); }
