@@ -441,6 +441,7 @@ void RealtimeHub::restoreGames() {
         }
         for (const Color side : {White, Black})
             if (!game->seat(side).isBot()) m_gameByUid.insert(game->seat(side).uid, game->id());
-        m_games.emplace(game->id(), std::make_unique<LiveGame>(std::move(*game)));
+        const QString id = game->id();
+        m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
     }
 }

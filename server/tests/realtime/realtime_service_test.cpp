@@ -208,6 +208,198 @@ private slots:
         white.move(g, "e2e4");
         QCOMPARE(white.next("mvrej")->data.value("c").toString(), "game_over");
     }
+
+    // Each row: moves to play first, then draw and resignation steps by "w" or "b".
+    void drawOffersAndResignation_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("white resigns") << QStringList{"w rs"} << "0-1"
+                                       << "resign";
+        QTest::newRow("offer accepted") << QStringList{"w dro", "b dra"} << "1/2-1/2"
+                                        << "draw_agreed";
+        QTest::newRow("offers crossing agree") << QStringList{"b dro", "w dro"} << "1/2-1/2"
+                                               << "draw_agreed";
+        QTest::newRow("offer declined, then black resigns")
+            << QStringList{"w dro", "b drd", "b rs"} << "1-0"
+            << "resign";
+    }
+    void drawOffersAndResignation() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, result);
+        QFETCH(QString, reason);
+        auto pairing = pairUp(m_server, "5+3");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(' ');
+            Player& actor = parts[0] == "w" ? *pairing->white : *pairing->black;
+            Player& other = parts[0] == "w" ? *pairing->black : *pairing->white;
+            actor.send(parts[1], {}, g);
+            if (parts[1] == "dro" && step != steps.last()) {
+                for (Player* player : {&actor, &other})
+                    QCOMPARE(player->next("notice")->data.value("c").toString(), "draw_offered");
+            }
+            if (parts[1] == "drd")
+                QCOMPARE(other.next("notice")->data.value("c").toString(), "draw_declined");
+        }
+        for (Player* player : {pairing->white.get(), pairing->black.get()}) {
+            QString why;
+            QCOMPARE(endOf(*player, &why), result);
+            QCOMPARE(why, reason);
+        }
+        pairing->white->send("rs", {}, g);
+        QCOMPARE(pairing->white->next("err")->data.value("c").toString(), "game_over");
+    }
+
+    void clocksEndGames_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no first move") << QStringList{} << "*"
+                                       << "aborted";
+        QTest::newRow("black's first move never comes") << QStringList{"e2e4"} << "*"
+                                                        << "aborted";
+        QTest::newRow("white's flag falls") << QStringList{"e2e4", "e7e5"} << "0-1"
+                                            << "timeout";
+    }
+    void clocksEndGames() {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, result);
+        QFETCH(QString, reason);
+        auto pairing = pairUp(m_quick, "1+0");
+        QVERIFY(pairing);
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? *pairing->white : *pairing->black;
+            mover.move(pairing->game, moves[i]);
+            QVERIFY(mover.next("mvok"));
+        }
+        QString why;
+        QCOMPARE(endOf(*pairing->black, &why), result);
+        QCOMPARE(why, reason);
+        const auto final = pairing->white->next("state");
+        QVERIFY(final);
+    }
+
+    void botPlaysToTheEnd_data() {
+        QTest::addColumn<QString>("opponent");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("rating");
+        QTest::newRow("bot at level 1") << "bot" << 1 << 400;
+        QTest::newRow("anyone, nobody waiting: the bot") << "any" << 3 << 1000;
+    }
+    void botPlaysToTheEnd() {
+        QFETCH(QString, opponent);
+        QFETCH(int, level);
+        QFETCH(int, rating);
+        Player player(m_quick.wsUrl());
+        QVERIFY(!player.login(m_quick.guestToken()).isEmpty());
+        player.send("mm", QJsonObject{{"tc", "1+0"}, {"opp", opponent}, {"blv", level}});
+        if (opponent == "any")
+            QCOMPARE(player.next("notice")->data.value("c").toString(), "queued");
+        const auto found = player.next("mmf");
+        QVERIFY(found);
+        QCOMPARE(found->data.value("uid").toString(), "bot");
+        QCOMPARE(player.next("opp")->data.value("rtg").toInt(), rating);
+        const QString mySide = found->data.value("side").toString();
+        // Plays the first legal move whenever it is our turn, until the game ends.
+        int bot = 0;
+        while (!player.untakenTypes().contains("end")) {
+            const auto state = player.next("state");
+            QVERIFY(state);
+            const QJsonObject st = state->data.value("st").toObject();
+            if (st.value("st").toString() != "active") break;
+            if (st.value("turn").toString() != mySide) {
+                ++bot;
+                continue;
+            }
+            chess::Game game;
+            QVERIFY(game.loadFen(st.value("fen").toString().toStdString()));
+            const auto legal = game.legalMoves();
+            if (legal.empty()) break;
+            player.move(found->game, QString::fromStdString(chess::moveToUci(legal.front())));
+        }
+        QVERIFY(bot > 0);
+        QString why;
+        QVERIFY(!endOf(player, &why).isEmpty());
+        QVERIFY(!why.isEmpty());
+    }
+
+    // A player who drops comes back with "res"; of two connections the newest plays.
+    void dropAndResume() {
+        auto pairing = pairUp(m_server, "10+0");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        pairing->white->move(g, "e2e4");
+        QVERIFY(pairing->white->next("mvok"));
+        pairing->white->close();
+        QVERIFY(pairing->white->waitClosed());
+        pairing->black->move(g, "e7e5");
+        QVERIFY(pairing->black->next("mvok"));
+
+        Player back(m_server.wsUrl());
+        QVERIFY(back.opened());
+        back.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->whiteToken}});
+        QCOMPARE(back.next("welcome")->data.value("g").toString(), g);
+        back.send("res", QJsonObject{{"g", g}, {"seq", 2}});
+        QCOMPARE(back.next("opp")->data.value("uid").toString(), pairing->blackUid);
+        QCOMPARE(rt::movesOf(*back.next("state")), (QStringList{"e2e4", "e7e5"}));
+
+        Player secondBlack(m_server.wsUrl());
+        QCOMPARE(secondBlack.login(pairing->blackToken), pairing->blackUid);
+        back.move(g, "g1f3");
+        QCOMPARE(rt::movesOf(*secondBlack.next("state")), (QStringList{"e2e4", "e7e5", "g1f3"}));
+        secondBlack.move(g, "b8c6");
+        QVERIFY(secondBlack.next("mvok"));
+        QVERIFY(!pairing->black->untakenTypes().contains("mvok"));
+    }
+
+    // Without pongs or any other frame, the service closes the connection.
+    void silentConnectionIsClosed() {
+        Player talker(m_server.wsUrl());
+        Player silent(m_server.wsUrl());
+        QVERIFY(!talker.login(m_server.guestToken()).isEmpty());
+        silent.setAnswerPings(false);
+        QVERIFY(!silent.login(m_server.guestToken()).isEmpty());
+        const auto first = talker.next("ping");
+        const auto second = talker.next("ping");
+        QVERIFY(first && second);
+        QVERIFY(second->data.value("seq").toInteger() > first->data.value("seq").toInteger());
+        QVERIFY(silent.waitClosed());
+        QVERIFY(!talker.closed());
+    }
+
+    // A game goes on after the service restarts; the time it was down is not charged.
+    void gameSurvivesRestart() {
+        ServerProcess server;
+        QVERIFY(server.start());
+        auto pairing = pairUp(server, "10+0");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        const QStringList moves{"e2e4", "e7e5", "g1f3"};
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? *pairing->white : *pairing->black;
+            mover.move(g, moves[i]);
+            QVERIFY(mover.next("mvok"));
+        }
+        const auto clocks = pairing->black->next("clk");
+        QVERIFY(clocks);
+        const qint64 blackLeft = clocks->data.value("cb").toInteger();
+        server.kill();
+        QVERIFY(pairing->black->waitClosed());
+        QVERIFY(server.start());
+
+        Player black(server.wsUrl());
+        QVERIFY(black.opened());
+        black.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->blackToken}});
+        QCOMPARE(black.next("welcome")->data.value("g").toString(), g);
+        black.send("res", QJsonObject{{"g", g}});
+        const auto state = black.next("state");
+        QCOMPARE(rt::movesOf(*state), moves);
+        QVERIFY(state->data.value("st").toObject().value("cb").toInteger() >= blackLeft - 250);
+        black.move(g, "b8c6");
+        QVERIFY(black.next("mvok"));
+    }
 };
 
 QTEST_GUILESS_MAIN(RealtimeServiceTest)
