@@ -50,41 +50,15 @@ ApplicationWindow {
         }
     }
 
-    // The navigator exists only once start-up has finished, so its first route is built then.
+    // The shell and its navigator exist only once start-up has finished, so the first route is
+    // built then.
     Loader {
         anchors.fill: parent
         active: BrevaneApp.ready
-        sourceComponent: StackView {
-            id: navigator
-            objectName: "navigator"
-
-            readonly property string currentRoute: currentItem ? currentItem.routeName : ""
-
-            function route(name) {
-                switch (name) {
-                case "/": return splashRoute
-                case "/home": return homeRoute
-                }
-                return homeRoute
-            }
-
-            initialItem: route("/")
-
-            Component {
-                id: splashRoute
-                SplashScreen {
-                    readonly property string routeName: "/"
-                    startup: BrevaneApp.startup
-                    onForwardToHome: navigator.replace(navigator.route("/home"))
-                }
-            }
-
-            Component {
-                id: homeRoute
-                HomeScreen {
-                    readonly property string routeName: "/home"
-                }
-            }
+        sourceComponent: AppShell {
+            observer: BrevaneApp.routeObserver
+            session: BrevaneApp.account
+            settings: window.settings
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
+#include "services/offline_game_sync.h"
 #include "theme/app_settings.h"
 
 QCoro::Task<void> boundedNetwork(NetworkStep step, std::chrono::milliseconds limit) {
@@ -28,6 +29,13 @@ QCoro::Task<void> loadSessionKeepingAlive(std::shared_ptr<features::auth::AuthSe
     co_await account->loadSession();
 }
 
+// Uploads the offline games queued while the service could not be reached, without waiting.
+void scheduleOfflineGameFlush(const AppSettings& settings) {
+    const auto& token = settings.accessToken();
+    if (!token || token->isEmpty()) return;
+    async::detached(services::flushOfflineGames(settings.storage(), settings.apiBase(), *token));
+}
+
 // A registered player: renew the token if the service allows; keep the stored one otherwise.
 QCoro::Task<void> registeredStep(std::shared_ptr<services::AuthService> online,
                                  std::shared_ptr<AppSettings> settings,
@@ -39,6 +47,7 @@ QCoro::Task<void> registeredStep(std::shared_ptr<services::AuthService> online,
     } catch (...) {
     }
     co_await settings->hydrateFromServer();
+    scheduleOfflineGameFlush(*settings);
 }
 
 // No session or a guest session: a renewed token, or a new guest session. Without a token the
@@ -55,6 +64,7 @@ QCoro::Task<void> guestStep(std::shared_ptr<services::AuthService> online,
     else
         co_await account->applyAccessToken(token);
     co_await settings->hydrateFromServer();
+    scheduleOfflineGameFlush(*settings);
 }
 
 } // namespace
