@@ -150,7 +150,7 @@ private slots:
         Player *white = nullptr, *black = nullptr;
         QVERIFY(pair(a, b, white, black));
         QCOMPARE(a.controller.opponentIsBot(), false);
-        for (const QString& move : {"f2f3", "e7e5", "g2g4"}) {
+        for (const QString& move : QStringList{"f2f3", "e7e5", "g2g4"}) {
             Player& mover = white->controller.game().sideToMove() == chess::White ? *white : *black;
             Player& other = &mover == white ? *black : *white;
             QVERIFY2(play(mover, other, move), qPrintable(move));
