@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/game/local_bot_helpers.h"
 #include "features/game/quick_chat.h"
+#include "features/update/update_controller.h"
 #include "services/auth_service.h"
 #include "services/chess_notation.h"
 
@@ -444,13 +445,10 @@ std::vector<chess::BoardMove> GameController::boardMovesList() const {
 void GameController::onWsEvent(const WsServerEventPtr& event) {
     if (!event || !m_streamsOpen) return;
     switch (event->kind()) {
-    case WsEventKind::version: {
-        const QString platform = event->as<WsVersionEvent>()->payload().plat.toLower();
-        if (platform.isEmpty() || platform == QStringLiteral("macos") ||
-            platform == QStringLiteral("linux"))
-            emit updateCheckRequested();
+    case WsEventKind::version:
+        if (releaseAnnouncementConcernsUs(event->as<WsVersionEvent>()->payload().plat))
+            async::detached(appUpdateController().recheck());
         break;
-    }
     case WsEventKind::quickChatMsg:
         appendQuickChat(event->as<WsQuickChatMsgEvent>()->payload().c);
         break;

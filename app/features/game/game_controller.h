@@ -215,8 +215,6 @@ signals:
     void changes();
     // A move was made on the board that deserves a sound.
     void moveSounds(MoveSoundKind kind);
-    // The realtime service announced a release for this platform: check for updates again.
-    void updateCheckRequested();
 
 private:
     // QML readers.
