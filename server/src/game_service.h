@@ -1,11 +1,14 @@
 #pragma once
 
 #include "auth/access_tokens.h"
+#include "auth/refresh_sessions.h"
 #include "http/http_server.h"
 #include "rating/rating_store.h"
 #include "store/account_store.h"
 #include "store/database.h"
 #include "store/game_store.h"
+#include "store/preference_store.h"
+#include "store/report_store.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -34,6 +37,13 @@ public:
     RatingStore& ratings() { return *m_ratings; }
     GameStore& games() { return *m_games; }
     const AccessTokens& accessTokens() const { return *m_tokens; }
+    RefreshSessions& sessions() { return *m_sessions; }
+    PreferenceStore& preferences() { return *m_preferences; }
+    ReportStore& reports() { return *m_reports; }
+
+    // Deletes the account and its personal data in one transaction; games it played against
+    // people stay in their history under GameStore::deletedPlayerName().
+    void deleteAccount(qint64 userId);
 
 private:
     QString m_dataDir;
@@ -42,5 +52,8 @@ private:
     std::unique_ptr<RatingStore> m_ratings;
     std::unique_ptr<GameStore> m_games;
     std::unique_ptr<AccessTokens> m_tokens;
+    std::unique_ptr<RefreshSessions> m_sessions;
+    std::unique_ptr<PreferenceStore> m_preferences;
+    std::unique_ptr<ReportStore> m_reports;
     HttpServer* m_http = nullptr;
 };

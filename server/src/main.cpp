@@ -1,4 +1,5 @@
 #include "game_service.h"
+#include "realtime/realtime_service.h"
 #include "server_options.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,8 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (!options) {
         err << "brevane-server: " << error << "\n"
-            << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n";
+            << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
+               "                      [--clock-scale S] [--ping-ms N]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -28,15 +30,23 @@ int main(int argc, char* argv[]) {
     QFile::setPermissions(dataDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    RealtimeOptions realtimeOptions;
+    realtimeOptions.clockScale = options->clockScale;
+    if (options->pingMs > 0) {
+        realtimeOptions.pingIntervalMs = options->pingMs;
+        realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
+    }
     std::unique_ptr<GameService> service;
+    std::unique_ptr<RealtimeService> realtime;
     try {
         service = std::make_unique<GameService>(dataDir);
+        realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";
         return 1;
     }
 
-    const quint16 port = service->listen(options->address, options->port);
+    const quint16 port = realtime->listen(options->address, options->port);
     if (port == 0) {
         err << "brevane-server: port " << options->port << " on " << options->address.toString()
             << " is taken by another program\n";

@@ -24,6 +24,20 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
             }
         } else if (name == "--data-dir") {
             options.dataDir = value;
+        } else if (name == "--clock-scale") {
+            bool ok = false;
+            options.clockScale = value.toDouble(&ok);
+            if (!ok || options.clockScale <= 0 || options.clockScale > 1) {
+                error = QStringLiteral("bad clock scale: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (name == "--ping-ms") {
+            bool ok = false;
+            options.pingMs = value.toLongLong(&ok);
+            if (!ok || options.pingMs < 10) {
+                error = QStringLiteral("bad ping interval: %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             error = QStringLiteral("unknown option: %1").arg(name);
             return std::nullopt;

@@ -52,13 +52,6 @@ QVariant variantOf(const std::optional<qint64>& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
-QString pieceLetter(chess::Piece piece) {
-    if (piece == chess::NoPiece) return {};
-    static const char letters[] = "PNBRQK";
-    const QChar letter = QLatin1Char(letters[chess::typeOf(piece)]);
-    return chess::colorOf(piece) == chess::White ? QString(letter) : QString(letter.toLower());
-}
-
 } // namespace
 
 QString wordOf(GameMode mode) {
@@ -769,8 +762,10 @@ QString GameController::fen() const {
 QStringList GameController::boardSquares() const {
     QStringList squares;
     squares.reserve(64);
-    for (chess::Piece piece : m_state.squares)
-        squares.append(pieceLetter(piece));
+    for (chess::Piece piece : m_state.squares) {
+        const char letter = pieceLetter(piece);
+        squares.append(letter == '.' ? QString() : QString(QLatin1Char(letter)));
+    }
     return squares;
 }
 

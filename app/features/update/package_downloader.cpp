@@ -69,9 +69,9 @@ void throwIfBroken(QNetworkReply* reply) {
 
 QString packageFileName(const QUrl& url) {
     const QString fallback = QStringLiteral("brevane-update.bin");
-    const QString path = url.path(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty() || path.endsWith(u'/')) return fallback;
-    const QString name = path.section(u'/', -1);
+    const QString name = QUrl::fromPercentEncoding(path.section(u'/', -1).toUtf8());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
         return fallback;

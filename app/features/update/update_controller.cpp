@@ -76,11 +76,13 @@ QCoro::Task<void> UpdateController::applyRelease(ReleaseInfo release) {
     const std::shared_ptr<UpdateApplier> applier = m_applier;
     std::optional<QString> failure;
     try {
-        co_await applier->apply(url, release.version, [self](double fraction) {
+        // A named callback: GCC 12 destroys a temporary made inside co_await twice.
+        UpdateApplier::Progress onProgress = [self](double fraction) {
             if (!self) return;
             self->m_progress = fraction;
             emit self->changed();
-        });
+        };
+        co_await applier->apply(url, release.version, std::move(onProgress));
     } catch (const UpdateApplyException& e) {
         failure = e.text();
     } catch (const std::exception& e) {

@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("White mates") << "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 1 1"
                                      << "1-0"
                                      << "checkmate";
-        QTest::newRow("Black mates") << "3r2K1/5PPP/8/8/8/8/5ppp/6k1 w - - 1 1"
+        QTest::newRow("Black mates") << "6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 1 1"
                                      << "0-1"
                                      << "checkmate";
         QTest::newRow("stalemate") << "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"

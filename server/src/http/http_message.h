@@ -35,4 +35,8 @@ struct HttpResponse {
     // {"error": code, "message": message}: every refusal of the service has this shape.
     static HttpResponse error(int status, const QString& code, const QString& message);
     static HttpResponse empty(int status);
+
+    void addHeader(const QByteArray& name, const QByteArray& value) {
+        headers.append({name, value});
+    }
 };

@@ -132,7 +132,7 @@ void HttpServer::dispatch(const HttpRequest& request, Answer answer) {
         HttpResponse refusal = HttpResponse::error(
             405, QStringLiteral("method_not_allowed"),
             QStringLiteral("%1 is not allowed here.").arg(QString::fromLatin1(request.method)));
-        refusal.headers.append({"Allow", allow});
+        refusal.addHeader("Allow", allow);
         answer(std::move(refusal));
         return;
     }

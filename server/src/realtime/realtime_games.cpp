@@ -329,11 +329,14 @@ void RealtimeHub::finishGame(LiveGame& game) {
         sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    m_unsaved.remove(game.id());
-    m_store.remove(game.id());
-    if (game.isRated()) {
-        m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
-        ++m_gamesPlayed;
+    try {
+        m_store.remove(game.id());
+        if (game.isRated()) {
+            m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
+            ++m_gamesPlayed;
+        }
+    } catch (const std::exception&) {
+        // The players have their result; only history and ratings miss this game.
     }
     m_endedAtMs.insert(game.id(), now);
     markStatsChanged();
@@ -421,19 +424,12 @@ void RealtimeHub::armGameTimer() {
 }
 
 void RealtimeHub::persist(const LiveGame& game) {
-    m_unsaved.insert(game.id());
-    if (!m_persistTimer.isActive()) m_persistTimer.start();
-}
-
-void RealtimeHub::flushPersistence() {
-    std::vector<LiveGameSnapshot> snapshots;
-    for (const QString& id : std::as_const(m_unsaved)) {
-        const auto found = m_games.find(id);
-        if (found != m_games.end() && !found->second->isOver())
-            snapshots.push_back(found->second->snapshot());
+    if (game.isOver()) return;
+    try {
+        m_store.save({game.snapshot()});
+    } catch (const std::exception&) {
+        // The game goes on; it just would not survive a restart.
     }
-    m_unsaved.clear();
-    if (!snapshots.empty()) m_store.save(snapshots);
 }
 
 void RealtimeHub::restoreGames() {
@@ -445,6 +441,7 @@ void RealtimeHub::restoreGames() {
         }
         for (const Color side : {White, Black})
             if (!game->seat(side).isBot()) m_gameByUid.insert(game->seat(side).uid, game->id());
-        m_games.emplace(game->id(), std::make_unique<LiveGame>(std::move(*game)));
+        const QString id = game->id();
+        m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
     }
 }

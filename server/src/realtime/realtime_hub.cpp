@@ -3,7 +3,6 @@
 #include "realtime/live_game_store.h"
 #include "realtime/realtime_backend.h"
 
-#include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -34,10 +33,6 @@ RealtimeHub::RealtimeHub(RealtimeBackend& backend, LiveGameStore& store, Realtim
     m_gameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_gameTimer, &QTimer::timeout, this, &RealtimeHub::onGameTimer);
 
-    m_persistTimer.setSingleShot(true);
-    m_persistTimer.setInterval(50);
-    connect(&m_persistTimer, &QTimer::timeout, this, &RealtimeHub::flushPersistence);
-
     m_statsTimer.setSingleShot(true);
     connect(&m_statsTimer, &QTimer::timeout, this, &RealtimeHub::broadcastStats);
 
@@ -56,20 +51,10 @@ RealtimeHub::RealtimeHub(RealtimeBackend& backend, LiveGameStore& store, Realtim
     restoreGames();
 }
 
-RealtimeHub::~RealtimeHub() {
-    flushPersistence();
-}
+RealtimeHub::~RealtimeHub() = default;
 
 qint64 RealtimeHub::scaled(qint64 ms) const {
     return std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ms) * m_options.clockScale));
-}
-
-void RealtimeHub::attach(QAbstractHttpServer& server) {
-    QPointer<QAbstractHttpServer> source(&server);
-    connect(&server, &QAbstractHttpServer::newWebSocketConnection, this, [this, source] {
-        while (source && source->hasPendingWebSocketConnections())
-            accept(source->nextPendingWebSocketConnection());
-    });
 }
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
@@ -170,9 +155,10 @@ void RealtimeHub::handleHello(RtConnection& connection, const Json& data) {
 void RealtimeHub::close(RtConnection& connection) {
     if (connection.closing) return;
     connection.closing = true;
-    connection.socket->close();
-    // A peer that never answers the closing handshake is cut off.
+    // close() may report the disconnection at once, which ends `connection`.
     QPointer<QWebSocket> socket(connection.socket.get());
+    socket->close();
+    // A peer that never answers the closing handshake is cut off.
     QTimer::singleShot(5000, this, [socket] {
         if (socket) socket->abort();
     });

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 
-class QAbstractHttpServer;
 class LiveGameStore;
 class RealtimeBackend;
 
@@ -43,8 +42,7 @@ public:
                 QObject* parent = nullptr);
     ~RealtimeHub() override;
 
-    // Takes the WebSocket upgrades of `server` for the path "/ws".
-    void attach(QAbstractHttpServer& server);
+    // Takes a new WebSocket; only the path "/ws" is served.
     void accept(std::unique_ptr<QWebSocket> socket);
 
 private:
@@ -92,7 +90,6 @@ private:
     void onGameTimer();
     void armGameTimer();
     void persist(const LiveGame& game);
-    void flushPersistence();
     void restoreGames();
     LiveGame* gameOf(const QString& uid);
     int liveGameCount() const;
@@ -117,7 +114,6 @@ private:
 
     QTimer m_sweepTimer;
     QTimer m_gameTimer;
-    QTimer m_persistTimer;
     QTimer m_statsTimer;
     bool m_statsChanged = false;
     qint64 m_lastStatsMs = -1000000;

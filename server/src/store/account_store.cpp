@@ -16,7 +16,6 @@ const std::vector<Migration>& migrations() {
                          "email_key TEXT UNIQUE, "
                          "password_hash TEXT, "
                          "is_guest INTEGER NOT NULL, "
-                         "failed_logins INTEGER NOT NULL DEFAULT 0, "
                          "created_at INTEGER NOT NULL)")}},
     };
     return list;
@@ -100,13 +99,4 @@ Account AccountStore::upgradeGuest(qint64 id, const QString& username, const QSt
 
 void AccountStore::remove(qint64 id) {
     m_db.exec(QStringLiteral("DELETE FROM users WHERE id = ?"), {id});
-}
-
-int AccountStore::failedLogins(qint64 id) {
-    return m_db.scalar(QStringLiteral("SELECT failed_logins FROM users WHERE id = ?"), {id})
-        .toInt();
-}
-
-void AccountStore::setFailedLogins(qint64 id, int count) {
-    m_db.exec(QStringLiteral("UPDATE users SET failed_logins = ? WHERE id = ?"), {count, id});
 }

@@ -36,10 +36,6 @@ public:
     // Deletes the account and everything kept under it (sessions, ratings, preferences).
     void remove(qint64 id);
 
-    // Consecutive failed sign-ins, for slowing down guessing.
-    int failedLogins(qint64 id);
-    void setFailedLogins(qint64 id, int count);
-
 private:
     std::optional<Account> one(QSqlQuery query);
 

@@ -50,6 +50,11 @@ const QString selectGames = QStringLiteral(
     "WHERE g.white_user_id = ? OR g.black_user_id = ? "
     "ORDER BY g.ended_at DESC, g.started_at DESC, g.id DESC");
 
+// Text columns are NOT NULL; a null QString would bind as NULL.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QString sideName(const GameSide& side, const QString& stored) {
     if (side.botLevel) return QStringLiteral("Bot");
     return stored.isEmpty() ? GameStore::deletedPlayerName() : stored;
@@ -82,10 +87,11 @@ QString GameStore::store(const FinishedGame& game) {
         {id, optional(game.white.userId), optional(game.black.userId),
          optional(game.white.botLevel), optional(game.black.botLevel),
          optional(game.white.ratingBefore), optional(game.white.ratingAfter),
-         optional(game.black.ratingBefore), optional(game.black.ratingAfter), game.timeControl,
-         game.category, game.moves.join(QLatin1Char(' ')), game.result, game.endReason,
-         game.rated ? 1 : 0, game.startedAt.toMSecsSinceEpoch(), game.endedAt.toMSecsSinceEpoch(),
-         uploader, upload ? QVariant(game.clientGameId) : QVariant()});
+         optional(game.black.ratingBefore), optional(game.black.ratingAfter),
+         text(game.timeControl), text(game.category), text(game.moves.join(QLatin1Char(' '))),
+         text(game.result), text(game.endReason), game.rated ? 1 : 0,
+         game.startedAt.toMSecsSinceEpoch(), game.endedAt.toMSecsSinceEpoch(), uploader,
+         upload ? QVariant(game.clientGameId) : QVariant()});
     return id;
 }
 
