@@ -3,6 +3,7 @@
 #include "board_fixture.h"
 #include "chess/board_adapter.h"
 #include "features/game/widgets/board_view_state_value.h"
+#include "features/game/widgets/board_view_states.h"
 #include "features/game/widgets/chess_board_state.h"
 #include "features/game/widgets/typed_move.h"
 #include "l10n/app_localizations.h"
@@ -485,6 +486,27 @@ private slots:
         // A move that is not offered leaves the field open and sends nothing.
         typeMove("Nf3");
         QCOMPARE(moves.count(), 0);
+    }
+
+    // A state put together from the parts a game exposes shows what the adapter's state shows.
+    void statesFromParts() {
+        chess::Game game;
+        for (const char* m : {"e2e4", "f7f6", "d1h5"})
+            QVERIFY(game.makeMove(m));
+        const BoardViewStateValue made(chess::flipped(chess::boardViewState(game, chess::Black)));
+        QStringList squares;
+        for (int s = 0; s < 64; ++s)
+            squares << made.pieceAt(s);
+        const BoardViewStateValue parts = BoardViewStates().fromParts(
+            squares, made.orientation(), made.sideToMove(), made.lastMoveFrom(), made.lastMoveTo(),
+            made.checkSquare(), made.checkmate(), QStringLiteral("ourTurn"), false);
+        QCOMPARE(parts.placement(), made.placement());
+        QCOMPARE(parts.orientation(), 0);
+        QCOMPARE(parts.sideToMove(), 1);
+        QCOMPARE(parts.lastMoveFrom(), square("d1"));
+        QCOMPARE(parts.lastMoveTo(), square("h5"));
+        QCOMPARE(parts.checkSquare(), square("e8"));
+        QCOMPARE(parts.playState(), BoardViewStateValue::PlayState::ourTurn);
     }
 
     // The reader of typed moves against the offered moves of a position.
