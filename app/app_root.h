@@ -31,7 +31,7 @@ class BrevaneApp : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_MOC_INCLUDE("theme/app_settings.h")
-    Q_MOC_INCLUDE("app_bootstrap.h")
+    Q_MOC_INCLUDE("core/startup_handle.h")
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
     Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)

@@ -1,0 +1,282 @@
+#include "game_board_state.h"
+
+#include "features/game/bot_persona.h"
+#include "features/game/bot_voice.h"
+#include "features/game/game_controller.h"
+#include "features/game/quick_chat.h"
+#include "l10n/app_localizations.h"
+#include "services/game_presentation.h"
+
+bool clockIsLow(std::optional<qint64> milliseconds) {
+    return milliseconds.has_value() && *milliseconds <= 30000;
+}
+
+GameBoardState::GameBoardState(QObject* parent) : QObject(parent) {}
+
+void GameBoardState::setController(GameController* controller) {
+    if (m_controller == controller) return;
+    disconnect(m_connection);
+    m_controller = controller;
+    m_wasOffline = offline();
+    if (controller) {
+        m_connection = connect(controller, &GameController::changes, this, [this] {
+            // Back online: the next bot game shows its banner again.
+            const bool nowOffline = offline();
+            if (m_wasOffline && !nowOffline) m_offlineBannerDismissed = false;
+            m_wasOffline = nowOffline;
+            emit changed();
+        });
+    }
+    emit changed();
+}
+
+void GameBoardState::setWidth(qreal width) {
+    if (qFuzzyCompare(m_width, width)) return;
+    m_width = width;
+    emit changed();
+}
+
+void GameBoardState::setHeight(qreal height) {
+    if (qFuzzyCompare(m_height, height)) return;
+    m_height = height;
+    emit changed();
+}
+
+void GameBoardState::setOfflineBannerDismissed(bool dismissed) {
+    if (m_offlineBannerDismissed == dismissed) return;
+    m_offlineBannerDismissed = dismissed;
+    emit changed();
+}
+
+QString GameBoardState::layout() const {
+    if (wide()) return QStringLiteral("wide");
+    return landscape() ? QStringLiteral("landscape") : QStringLiteral("portrait");
+}
+
+bool GameBoardState::local() const {
+    return m_controller && m_controller->mode() == GameMode::local;
+}
+
+bool GameBoardState::bot() const {
+    return m_controller && m_controller->mode() == GameMode::localBot;
+}
+
+bool GameBoardState::online() const {
+    return m_controller && m_controller->mode() == GameMode::online;
+}
+
+bool GameBoardState::connectionLost() const {
+    if (!m_controller || offline()) return false;
+    const auto state = m_controller->wsState();
+    return state == WsConnectionState::reconnecting || state == WsConnectionState::disconnected ||
+           state == WsConnectionState::failed;
+}
+
+bool GameBoardState::drawBannerWanted() const {
+    return m_controller && !offline() && m_controller->drawOfferPhase() != DrawOfferPhase::none;
+}
+
+QString GameBoardState::toast() const {
+    if (!m_controller) return {};
+    if (!wide() && drawBannerWanted()) return QStringLiteral("draw");
+    if (offline() && !m_offlineBannerDismissed) return QStringLiteral("offline");
+    if (connectionLost()) return QStringLiteral("reconnect");
+    return {};
+}
+
+QString GameBoardState::drawOfferPhase() const {
+    return m_controller ? wordOf(m_controller->drawOfferPhase()) : QStringLiteral("none");
+}
+
+QString GameBoardState::connectionLabel() const {
+    return m_controller ? GamePresentation::connectionLabel(m_controller->wsState()) : QString();
+}
+
+QString GameBoardState::serverTurn() const {
+    if (!m_controller || !m_controller->serverState()) return {};
+    return m_controller->serverState()->turn.value_or(QString());
+}
+
+QString GameBoardState::userLetter() const {
+    return m_controller && m_controller->playerSide() == 1 ? QStringLiteral("b")
+                                                           : QStringLiteral("w");
+}
+
+QString GameBoardState::opponentLetter() const {
+    return userLetter() == QLatin1String("w") ? QStringLiteral("b") : QStringLiteral("w");
+}
+
+std::optional<qint64> GameBoardState::clockOf(const QString& letter) const {
+    if (!m_controller) return std::nullopt;
+    return letter == QLatin1String("w") ? m_controller->clockWhiteMs()
+                                        : m_controller->clockBlackMs();
+}
+
+// ---- Player cards ----
+
+QString GameBoardState::opponentName() const {
+    if (bot()) return tr("Brevane Bot");
+    if (local()) return tr("Opponent");
+    if (!m_controller) return {};
+    const auto& uid = m_controller->opponentUid();
+    if (!uid) return tr("Waiting for opponent");
+    if (*uid == QLatin1String("bot")) return tr("Brevane Bot");
+    return *uid;
+}
+
+QString GameBoardState::opponentClock() const {
+    return GamePresentation::formatClock(clockOf(opponentLetter()));
+}
+
+bool GameBoardState::opponentClockLow() const {
+    return clockIsLow(clockOf(opponentLetter()));
+}
+
+bool GameBoardState::opponentActive() const {
+    return online() && serverTurn() == opponentLetter();
+}
+
+QString GameBoardState::opponentRatingText() const {
+    if (!m_controller || !m_controller->opponentRating()) return {};
+    return tr("Rating ") + QString::number(*m_controller->opponentRating());
+}
+
+QString GameBoardState::userClock() const {
+    return GamePresentation::formatClock(clockOf(userLetter()));
+}
+
+bool GameBoardState::userClockLow() const {
+    return clockIsLow(clockOf(userLetter()));
+}
+
+bool GameBoardState::userActive() const {
+    return online() && serverTurn() == userLetter();
+}
+
+QString GameBoardState::userRatingText() const {
+    if (!m_controller || !m_controller->playerRating()) return {};
+    return tr("Rating ") + QString::number(*m_controller->playerRating());
+}
+
+// ---- Side panel ----
+
+bool GameBoardState::botOpponent() const {
+    return bot() || (!local() && m_controller && m_controller->opponentIsBot());
+}
+
+QString GameBoardState::panelTitle() const {
+    if (local()) return tr("Game");
+    if (botOpponent()) return tr("Play with bot");
+    return tr("Live game");
+}
+
+QString GameBoardState::panelIcon() const {
+    if (local()) return QStringLiteral("note");
+    if (botOpponent()) return QStringLiteral("robot");
+    return QStringLiteral("group");
+}
+
+QStringList GameBoardState::tabs() const {
+    QStringList tabs{QStringLiteral("moves")};
+    if (botOpponent() && !landscape()) tabs << QStringLiteral("opponent");
+    const bool chat = !local() && !bot() && m_controller && !m_controller->opponentIsBot();
+    if (chat) tabs << QStringLiteral("chat");
+    return tabs;
+}
+
+QString GameBoardState::statusText() const {
+    if (!m_controller) return {};
+    if (m_controller->result()) return GamePresentation::resultLabel(*m_controller->result());
+    if (local()) return tr("Your turn");
+    if (bot())
+        return m_controller->localUciMoves().size() % 2 == 0 ? tr("Your turn")
+                                                             : tr("Opponent's turn");
+    const QString turn = serverTurn();
+    if (turn == userLetter()) return tr("Your turn");
+    if (turn == opponentLetter()) return tr("Opponent's turn");
+    return tr("Waiting");
+}
+
+QString GameBoardState::timeControlText() const {
+    if (!m_controller || offline()) return tr("No clock");
+    return m_controller->timeControl();
+}
+
+QString GameBoardState::whiteClock() const {
+    return GamePresentation::formatClock(clockOf(QStringLiteral("w")));
+}
+
+QString GameBoardState::blackClock() const {
+    return GamePresentation::formatClock(clockOf(QStringLiteral("b")));
+}
+
+bool GameBoardState::whiteClockLow() const {
+    return clockIsLow(clockOf(QStringLiteral("w")));
+}
+
+bool GameBoardState::blackClockLow() const {
+    return clockIsLow(clockOf(QStringLiteral("b")));
+}
+
+bool GameBoardState::whiteActive() const {
+    return online() && !m_controller->result() && serverTurn() == QLatin1String("w");
+}
+
+bool GameBoardState::blackActive() const {
+    return online() && !m_controller->result() && serverTurn() == QLatin1String("b");
+}
+
+QVariantList GameBoardState::moveRows() const {
+    if (!m_controller) return {};
+    auto rows = GamePresentation::numberedMoves(m_controller->sanMoves());
+    // Only the move list of a wide window scrolls; the others keep the newest twelve rows.
+    if (!wide() && rows.size() > 12) rows = rows.mid(rows.size() - 12);
+    QVariantList result;
+    result.reserve(rows.size());
+    for (const NumberedMove& row : rows) {
+        QString text = QString::number(row.number) + QStringLiteral(". ") + row.white;
+        if (row.black) text += u' ' + *row.black;
+        result << QVariantMap{{QStringLiteral("key"), text}, {QStringLiteral("text"), text}};
+    }
+    return result;
+}
+
+int GameBoardState::moveCount() const {
+    return m_controller ? m_controller->sanMoves().size() : 0;
+}
+
+QString GameBoardState::lastMove() const {
+    if (!m_controller || m_controller->sanMoves().isEmpty()) return {};
+    return m_controller->sanMoves().last();
+}
+
+QString GameBoardState::botLine() const {
+    if (!m_controller) return {};
+    // The bot plays White when the user plays Black.
+    const BotLine line = BotPersona::read(m_controller->playerSide() == 1, m_controller->result(),
+                                          m_controller->sanMoves());
+    return BotVoice::line(line, AppLocalizations::instance()->localeName());
+}
+
+QString GameBoardState::botLineKey() const {
+    if (!m_controller) return {};
+    const BotLine line = BotPersona::read(m_controller->playerSide() == 1, m_controller->result(),
+                                          m_controller->sanMoves());
+    return QString::number(static_cast<int>(line.mood)) + u':' + QString::number(line.variant);
+}
+
+QStringList GameBoardState::chatMessages() const {
+    if (!m_controller) return {};
+    QStringList labels;
+    for (const QString& code : QuickChat::newest(m_controller->quickChatMessages()))
+        labels << QuickChat::labelFor(code);
+    return labels;
+}
+
+QVariantList GameBoardState::chatChips() {
+    QVariantList chips;
+    for (const QString& code : QuickChat::codes())
+        chips << QVariantMap{{QStringLiteral("code"), code},
+                             {QStringLiteral("label"), QuickChat::labelFor(code)}};
+    return chips;
+}

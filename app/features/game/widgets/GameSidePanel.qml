@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevane
+
+// The side panel: status header, title, the tabs (moves, the bot, quick chat), the draw offer
+// banner on wide windows, and the action row, in a card as high as the room it gets.
+Rectangle {
+    id: root
+
+    required property GameBoardState board
+    required property GameController controller
+    signal newGame()
+    signal flip()
+    signal resign()
+    signal offerDraw()
+    signal acceptDraw()
+    signal declineDraw()
+
+    implicitHeight: 560
+    radius: 24
+    color: Theme.cardColor
+    border.color: Qt.rgba(Theme.colors.outline.r, Theme.colors.outline.g, Theme.colors.outline.b, 0.6)
+
+    // A soft shadow under the card.
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.leftMargin: 2
+        anchors.rightMargin: -2
+        anchors.bottomMargin: -6
+        z: -1
+        radius: parent.radius
+        color: Qt.rgba(Theme.colors.shadow.r, Theme.colors.shadow.g, Theme.colors.shadow.b, 0.18)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        GameStatusHeader {
+            Layout.fillWidth: true
+            visible: root.board.statusHeaderShown
+            timeControlText: root.board.timeControlText
+            statusText: root.board.statusText
+            whiteClock: root.board.whiteClock
+            blackClock: root.board.blackClock
+            whiteLow: root.board.whiteClockLow
+            blackLow: root.board.blackClockLow
+            whiteActive: root.board.whiteActive
+            blackActive: root.board.blackActive
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            GameIcon { name: root.board.panelIcon; size: 18; color: Theme.colors.primary }
+            Label {
+                Layout.fillWidth: true
+                text: root.board.panelTitle
+                font: Theme.titleMedium.font
+                color: Theme.colors.onSurface
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+            }
+        }
+
+        TabBar {
+            id: tabBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+            visible: root.board.tabs.length > 1
+            Repeater {
+                model: root.board.tabs
+                TabButton {
+                    required property string modelData
+                    text: modelData === "moves" ? qsTr("Moves")
+                        : modelData === "opponent" ? qsTr("Opponent") : qsTr("Chat")
+                }
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: Math.min(tabBar.currentIndex, root.board.tabs.length - 1)
+            Repeater {
+                model: root.board.tabs
+                Loader {
+                    required property string modelData
+                    sourceComponent: modelData === "moves" ? movesPage
+                                   : modelData === "opponent" ? botPage : chatPage
+                }
+            }
+        }
+
+        DrawOfferBanner {
+            Layout.fillWidth: true
+            visible: root.board.sideDrawBanner
+            phase: root.board.drawOfferPhase
+            onAccept: root.acceptDraw()
+            onDecline: root.declineDraw()
+        }
+
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.outlineVariant }
+
+        GameActionRow {
+            Layout.fillWidth: true
+            local: root.board.local
+            bot: root.board.bot
+            onNewGame: root.newGame()
+            onFlip: root.flip()
+            onResign: root.resign()
+            onOfferDraw: root.offerDraw()
+        }
+    }
+
+    Component {
+        id: movesPage
+        MoveList {
+            rows: root.board.moveRows
+            moveCount: root.board.moveCount
+            scrollable: root.board.wide
+        }
+    }
+    Component {
+        id: botPage
+        ScrollView {
+            contentWidth: availableWidth
+            BotAvatarPanel {
+                width: parent ? parent.width : 0
+                lineText: root.board.botLine
+                lineKey: root.board.botLineKey
+            }
+        }
+    }
+    Component {
+        id: chatPage
+        ScrollView {
+            contentWidth: availableWidth
+            QuickChatPanel {
+                width: parent ? parent.width : 0
+                messages: root.board.chatMessages
+                chips: root.board.chatChips
+                onSend: code => root.controller.sendQuickChat(code)
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "build_config.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+class HttpClient;
+
+namespace services {
+
+class GameHistoryException : public std::exception {
+public:
+    explicit GameHistoryException(QString message);
+    const QString& message() const { return m_message; }
+    QString text() const { return QStringLiteral("GameHistoryException: ") + m_message; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_what;
+};
+
+// One finished game of the player.
+struct GameHistoryEntry {
+    QString opponentName;
+    std::optional<int> botLevel;
+    QString category;
+    QString timeControl;
+    QString result;
+    std::optional<int> ratingBefore;
+    std::optional<int> ratingAfter;
+    std::optional<int> ratingDelta;
+
+    // Throws nlohmann::json::type_error when a known key has a wrong type.
+    static GameHistoryEntry fromJson(const nlohmann::ordered_json& object);
+    bool operator==(const GameHistoryEntry&) const = default;
+};
+
+// The player's record against one opponent.
+struct OpponentHistoryStats {
+    QString opponentName;
+    int games = 0;
+    int wins = 0;
+    int losses = 0;
+    int draws = 0;
+    int ratingDeltaSum = 0;
+
+    static OpponentHistoryStats fromJson(const nlohmann::ordered_json& object);
+    bool operator==(const OpponentHistoryStats&) const = default;
+};
+
+// Reads the signed-in player's recent games and per-opponent records.
+class GameHistoryService {
+public:
+    explicit GameHistoryService(QString defaultApiBase = BuildConfig::apiBase());
+    ~GameHistoryService();
+    GameHistoryService(const GameHistoryService&) = delete;
+    GameHistoryService& operator=(const GameHistoryService&) = delete;
+
+    // An empty base URL means the default service.
+    QCoro::Task<QList<GameHistoryEntry>> fetchGames(QString accessToken, QString baseUrl = {});
+    QCoro::Task<QList<OpponentHistoryStats>> fetchOpponents(QString accessToken,
+                                                            QString baseUrl = {});
+    void close();
+
+private:
+    std::shared_ptr<HttpClient> m_client;
+    QString m_defaultApiBase;
+};
+
+} // namespace services

@@ -1,0 +1,20 @@
+#include "services/record_list_fetch.h"
+
+QCoro::Task<QList<nlohmann::ordered_json>>
+fetchRecordList(std::shared_ptr<HttpClient> client, RecordListRequest request,
+                std::function<void(const QString&)> fail) {
+    using Json = nlohmann::ordered_json;
+    auto response = co_await client->get(request.url, request.headers);
+    const int status = response->statusCode();
+    const bool success = request.only200 ? status == 200 : status < 300;
+    const QString body = co_await response->text();
+    if (!success) fail(QStringLiteral("%1 failed: %2 %3").arg(request.label).arg(status).arg(body));
+    Json decoded = Json::parse(body.toStdString());
+    if (!decoded.is_object()) fail(request.label + QStringLiteral(" response is not an object"));
+    QList<Json> records;
+    auto list = decoded.find(request.resultKey);
+    if (list == decoded.end() || !list->is_array()) co_return records;
+    for (const Json& element : *list)
+        if (element.is_object()) records.append(element);
+    co_return records;
+}
