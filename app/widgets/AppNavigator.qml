@@ -39,17 +39,8 @@ StackView {
 
     function pushRoute(name, operation) {
         const canonical = AppRoutes.canonical(name)
-        const item = nav.push(componentFor(canonical), {}, operation === undefined ? StackView.PushTransition : operation)
-        item.routeName = canonical
-        observer.didPush(item, canonical)
-        return item
-    }
-
-    function popTo(index) {
-        while (nav.depth - 1 > index) {
-            observer.didPop(nav.currentItem)
-            nav.pop(StackView.Immediate)
-        }
+        return nav.push(componentFor(canonical), { routeName: canonical },
+                        operation === undefined ? StackView.PushTransition : operation)
     }
 
     // Selecting a shell destination's route.
@@ -57,7 +48,8 @@ StackView {
         const plan = AppRoutes.planGo(routeNames(), observer.currentRoute, route)
         if (plan.kind === "stay")
             return null
-        popTo(plan.index)
+        if (nav.depth - 1 > plan.index)
+            nav.pop(nav.get(plan.index), StackView.Immediate)
         if (plan.kind === "popTo")
             return nav.currentItem
         return pushRoute(route)
@@ -66,15 +58,13 @@ StackView {
     // The splash hands over to home.
     function replaceWithHome() {
         const old = nav.currentItem
-        const item = nav.replace(homeRoute, {}, StackView.ReplaceTransition)
-        item.routeName = "/home"
+        const item = nav.replace(homeRoute, { routeName: "/home" }, StackView.ReplaceTransition)
+        trackedRoutes[trackedRoutes.indexOf(old)] = item
         observer.didReplace(old, item, "/home")
     }
 
     // The whole stack becomes the single home route.
     function resetToHome() {
-        for (let i = nav.depth - 1; i >= 0; --i)
-            observer.didRemove(nav.get(i))
         nav.clear(StackView.Immediate)
         pushRoute("/home", StackView.Immediate)
     }
@@ -83,7 +73,6 @@ StackView {
     // closePage(page, result), or with false when the player goes back.
     function openPage(component, properties, onClosed) {
         const item = nav.push(component, properties)
-        observer.didPush(item, "")
         nav.pendingClosers.set(item, onClosed)
         return item
     }
@@ -93,10 +82,30 @@ StackView {
             return
         const onClosed = nav.pendingClosers.get(page)
         nav.pendingClosers.delete(page)
-        observer.didPop(page)
         nav.pop()
         if (onClosed)
             onClosed(result === true)
+    }
+
+    // Every change of the stack, also by screens that push or pop themselves, reaches the
+    // observer: routes gone from the stack are popped, new ones pushed with their names.
+    property var trackedRoutes: []
+    onDepthChanged: {
+        const live = []
+        for (let i = 0; i < nav.depth; ++i)
+            live.push(nav.get(i, StackView.DontLoad))
+        for (let i = trackedRoutes.length - 1; i >= 0; --i) {
+            if (live.indexOf(trackedRoutes[i]) < 0)
+                observer.didPop(trackedRoutes[i])
+        }
+        const kept = trackedRoutes.filter(item => live.indexOf(item) >= 0)
+        for (const item of live) {
+            if (item && kept.indexOf(item) < 0) {
+                kept.push(item)
+                observer.didPush(item, item.routeName === undefined ? "" : item.routeName)
+            }
+        }
+        trackedRoutes = kept
     }
 
     pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }

@@ -49,24 +49,14 @@ AuthFrame {
         validator: value => AuthValidators.requiredField(value, qsTr("This field is required"))
         onAccepted: screen.submit()
     }
-    Button {
+    AppButton {
         objectName: "loginSubmit"
         Layout.fillWidth: true
         Layout.topMargin: 8
-        highlighted: true
         enabled: !form.busy
+        busy: form.busy
         text: form.busy ? qsTr("Signing in…") : qsTr("Sign in")
-        icon.source: form.busy ? "" : AppIcons.source("login", Theme.colors.onPrimary)
-        icon.color: "transparent"
+        iconName: "login"
         onClicked: screen.submit()
-        BusyIndicator {
-            visible: form.busy
-            running: visible
-            width: 20
-            height: 20
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-        }
     }
 }

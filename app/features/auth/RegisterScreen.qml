@@ -61,24 +61,14 @@ AuthFrame {
         validator: value => AuthValidators.requiredField(value, qsTr("This field is required"))
         onAccepted: screen.submit()
     }
-    Button {
+    AppButton {
         objectName: "registerSubmit"
         Layout.fillWidth: true
         Layout.topMargin: 8
-        highlighted: true
         enabled: !form.busy
+        busy: form.busy
         text: form.busy ? qsTr("Creating account…") : qsTr("Create account")
-        icon.source: form.busy ? "" : AppIcons.source("person_add", Theme.colors.onPrimary)
-        icon.color: "transparent"
+        iconName: "person_add"
         onClicked: screen.submit()
-        BusyIndicator {
-            visible: form.busy
-            running: visible
-            width: 20
-            height: 20
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-        }
     }
 }

@@ -183,20 +183,21 @@ Page {
                             Layout.fillWidth: true
                             Layout.topMargin: 8
                             spacing: 8
-                            Button {
+                            AppButton {
                                 text: qsTr("Register")
-                                highlighted: true
+                                iconName: "person_add"
                                 onClicked: home.openAccount(registerPage)
                             }
-                            Button {
+                            AppButton {
                                 text: qsTr("Log in")
-                                flat: false
+                                kind: "outlined"
+                                iconName: "login"
                                 onClicked: home.openAccount(loginPage)
                             }
-                            Button {
+                            AppButton {
                                 visible: homeState.showGuestButton
                                 text: qsTr("Continue as guest")
-                                flat: true
+                                kind: "text"
                                 onClicked: homeState.continueAsGuest()
                             }
                         }

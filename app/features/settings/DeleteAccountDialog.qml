@@ -58,18 +58,19 @@ Dialog {
             Layout.fillWidth: true
             spacing: 8
             Item { Layout.fillWidth: true }
-            Button {
+            AppButton {
                 objectName: "delete-account-cancel"
                 text: qsTr("Cancel")
-                flat: true
+                kind: "text"
                 onClicked: dialog.reject()
             }
-            Button {
+            AppButton {
                 id: submit
                 objectName: "delete-account-submit"
                 text: qsTr("Delete permanently")
                 enabled: confirmation.text.trim() !== ""
-                palette.buttonText: Theme.colors.error
+                kind: "text"
+                tint: Theme.colors.error
                 onClicked: {
                     const text = confirmation.text.trim()
                     dialog.close()

@@ -22,6 +22,9 @@ Item {
 
         ColumnLayout {
             Layout.preferredWidth: 240
+            Layout.maximumWidth: 240
+            Layout.fillWidth: false
+            Layout.fillHeight: true
             Layout.alignment: Qt.AlignTop
             spacing: 4
             Repeater {
@@ -62,6 +65,7 @@ Item {
                     }
                 }
             }
+            Item { Layout.fillHeight: true }
         }
 
         Flickable {

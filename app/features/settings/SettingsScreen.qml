@@ -69,43 +69,40 @@ AppPageScaffold {
                     color: Theme.colors.onSurface
                     wrapMode: Text.Wrap
                 }
-                Button {
+                AppButton {
                     visible: screenState.accountMode !== "registered"
                     Layout.fillWidth: true
-                    highlighted: screenState.accountMode === "guest"
+                    kind: screenState.accountMode === "guest" ? "filled" : "outlined"
                     text: qsTr("Create account")
-                    icon.source: AppIcons.source("person_add", highlighted ? Theme.colors.onPrimary : Theme.colors.onSurface)
-                    icon.color: "transparent"
+                    iconName: "person_add"
                     onClicked: screen.openAccountPage(registerPage, true)
                 }
-                Button {
+                AppButton {
                     visible: screenState.accountMode !== "registered"
                     Layout.fillWidth: true
-                    highlighted: screenState.accountMode === "none"
+                    kind: screenState.accountMode === "none" ? "filled" : "outlined"
                     text: qsTr("Sign in")
-                    icon.source: AppIcons.source("login", highlighted ? Theme.colors.onPrimary : Theme.colors.onSurface)
-                    icon.color: "transparent"
+                    iconName: "login"
                     onClicked: screen.openAccountPage(loginPage, false)
                 }
-                Button {
+                AppButton {
                     visible: screenState.accountMode === "registered"
                     Layout.fillWidth: true
+                    kind: "outlined"
                     text: qsTr("Log out")
                     enabled: !screenState.busy
-                    icon.source: AppIcons.source("logout", Theme.colors.onSurface)
-                    icon.color: "transparent"
+                    iconName: "logout"
                     onClicked: screenState.logout()
                 }
-                Button {
+                AppButton {
                     objectName: "delete-account"
                     visible: screenState.accountMode === "registered"
                     Layout.fillWidth: true
-                    flat: true
+                    kind: "text"
+                    tint: Theme.colors.error
                     text: qsTr("Delete account")
                     enabled: !screenState.busy
-                    palette.buttonText: Theme.colors.error
-                    icon.source: AppIcons.source("delete", Theme.colors.error)
-                    icon.color: "transparent"
+                    iconName: "delete"
                     onClicked: deleteDialog.open()
                 }
             }
