@@ -14,13 +14,10 @@ ApplicationWindow {
 
     readonly property AppSettings settings: BrevaneApp.settings
 
-    // The theme and the language follow the settings.
-    Binding { target: Theme; property: "themeMode"; value: window.settings.themeMode }
-    Binding { target: Theme; property: "appThemeStyle"; value: window.settings.appThemeStyle }
-    Binding { target: Theme; property: "boardStyle"; value: window.settings.boardStyle }
-    Binding { target: Theme; property: "pieceStyle"; value: window.settings.pieceStyle }
-    Binding { target: Theme; property: "nightBoard"; value: window.settings.nightBoard }
-    Binding { target: AppLocalizations; property: "settingsLocale"; value: window.settings.locale }
+    // The theme and the language follow the settings: bound to the model, each takes one
+    // change of the settings as one update, however many of its values the change touched.
+    Binding { target: Theme; property: "settings"; value: window.settings }
+    Binding { target: AppLocalizations; property: "settings"; value: window.settings }
 
     color: Theme.colors.surface
     Behavior on color {
@@ -53,41 +50,15 @@ ApplicationWindow {
         }
     }
 
-    // The navigator exists only once start-up has finished, so its first route is built then.
+    // The shell and its navigator exist only once start-up has finished, so the first route is
+    // built then.
     Loader {
         anchors.fill: parent
         active: BrevaneApp.ready
-        sourceComponent: StackView {
-            id: navigator
-            objectName: "navigator"
-
-            readonly property string currentRoute: currentItem ? currentItem.routeName : ""
-
-            function route(name) {
-                switch (name) {
-                case "/": return splashRoute
-                case "/home": return homeRoute
-                }
-                return homeRoute
-            }
-
-            initialItem: route("/")
-
-            Component {
-                id: splashRoute
-                SplashScreen {
-                    readonly property string routeName: "/"
-                    startup: BrevaneApp.startup
-                    onForwardToHome: navigator.replace(navigator.route("/home"))
-                }
-            }
-
-            Component {
-                id: homeRoute
-                HomeScreen {
-                    readonly property string routeName: "/home"
-                }
-            }
+        sourceComponent: AppShell {
+            observer: BrevaneApp.routeObserver
+            session: BrevaneApp.account
+            settings: window.settings
         }
     }
 }

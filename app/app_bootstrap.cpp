@@ -3,9 +3,8 @@
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
+#include "services/offline_game_sync.h"
 #include "theme/app_settings.h"
-
-#include <QPointer>
 
 QCoro::Task<void> boundedNetwork(NetworkStep step, std::chrono::milliseconds limit) {
     std::optional<QCoro::Task<void>> started;
@@ -30,6 +29,13 @@ QCoro::Task<void> loadSessionKeepingAlive(std::shared_ptr<features::auth::AuthSe
     co_await account->loadSession();
 }
 
+// Uploads the offline games queued while the service could not be reached, without waiting.
+void scheduleOfflineGameFlush(const AppSettings& settings) {
+    const auto& token = settings.accessToken();
+    if (!token || token->isEmpty()) return;
+    async::detached(services::flushOfflineGames(settings.storage(), settings.apiBase(), *token));
+}
+
 // A registered player: renew the token if the service allows; keep the stored one otherwise.
 QCoro::Task<void> registeredStep(std::shared_ptr<services::AuthService> online,
                                  std::shared_ptr<AppSettings> settings,
@@ -41,6 +47,7 @@ QCoro::Task<void> registeredStep(std::shared_ptr<services::AuthService> online,
     } catch (...) {
     }
     co_await settings->hydrateFromServer();
+    scheduleOfflineGameFlush(*settings);
 }
 
 // No session or a guest session: a renewed token, or a new guest session. Without a token the
@@ -57,6 +64,7 @@ QCoro::Task<void> guestStep(std::shared_ptr<services::AuthService> online,
     else
         co_await account->applyAccessToken(token);
     co_await settings->hydrateFromServer();
+    scheduleOfflineGameFlush(*settings);
 }
 
 } // namespace
@@ -91,23 +99,4 @@ QCoro::Task<void> bootstrapApp(std::shared_ptr<services::AuthService> onlineAuth
 QCoro::Task<void> bootstrapApp(std::shared_ptr<AppSettings> settings,
                                std::chrono::milliseconds localLimit) {
     co_await async::completesWithin(hydrateKeepingAlive(settings), localLimit);
-}
-
-StartupHandle::StartupHandle(QCoro::Task<void> sequence, QObject* parent) : QObject(parent) {
-    // The watcher's Task is dropped on purpose: it runs to its end by itself.
-    watch(std::move(sequence));
-}
-
-QCoro::Task<void> StartupHandle::watch(QCoro::Task<void> sequence) {
-    const QPointer<StartupHandle> self(this);
-    std::exception_ptr error;
-    try {
-        co_await std::move(sequence);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self) co_return;
-    m_error = error;
-    m_finished = true;
-    emit finished();
 }

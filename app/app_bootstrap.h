@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include "core/startup_handle.h"
+
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -51,28 +50,3 @@ QCoro::Task<void> bootstrapApp(std::shared_ptr<services::AuthService> onlineAuth
                                std::shared_ptr<features::auth::AuthService> accountAuth,
                                std::chrono::milliseconds localLimit = kLocalStageLimit,
                                std::chrono::milliseconds networkLimit = kNetworkStageLimit);
-
-// The completion of the start-up sequence, observable from C++ and QML. It finishes once, with
-// success or with the failure of the sequence.
-class StartupHandle : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Created by the application root.")
-    Q_PROPERTY(bool done READ isFinished NOTIFY finished)
-
-public:
-    explicit StartupHandle(QCoro::Task<void> sequence, QObject* parent = nullptr);
-
-    bool isFinished() const { return m_finished; }
-    bool failed() const { return static_cast<bool>(m_error); }
-    std::exception_ptr error() const { return m_error; }
-
-signals:
-    void finished();
-
-private:
-    QCoro::Task<void> watch(QCoro::Task<void> sequence);
-
-    bool m_finished = false;
-    std::exception_ptr m_error;
-};

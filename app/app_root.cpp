@@ -1,13 +1,15 @@
 #include "app_root.h"
 
+#include "app_bootstrap.h"
 #include "build_config.h"
 #include "features/auth/account_auth_service.h"
+#include "features/auth/account_session.h"
 #include "platform/app_directories.h"
 #include "platform/plugin_registry.h"
-#include "app_bootstrap.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "theme/app_settings.h"
+#include "widgets/shell_route_observer.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
@@ -74,6 +76,16 @@ StartupHandle* BrevaneApp::bootstrap() {
             bootstrapApp(std::move(online), std::move(settings), std::move(account)), this);
     }
     return m_bootstrap;
+}
+
+ShellRouteObserver* BrevaneApp::routeObserver() {
+    if (!m_routeObserver) m_routeObserver = new ShellRouteObserver(this);
+    return m_routeObserver;
+}
+
+AccountSession* BrevaneApp::account() {
+    if (!m_account) m_account = new AccountSession(uiAuthService(), settings().get(), this);
+    return m_account;
 }
 
 void BrevaneApp::initialise() {

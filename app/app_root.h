@@ -7,11 +7,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+class AccountSession;
 class AppSettings;
 class QJSEngine;
 class QQmlApplicationEngine;
 class QQmlEngine;
 class SecureStore;
+class ShellRouteObserver;
 class StartupHandle;
 
 namespace services {
@@ -29,10 +31,15 @@ class BrevaneApp : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_MOC_INCLUDE("theme/app_settings.h")
-    Q_MOC_INCLUDE("app_bootstrap.h")
+    Q_MOC_INCLUDE("core/startup_handle.h")
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
     Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    // The navigation shell: the route mirror and the session as the screens see it.
+    Q_MOC_INCLUDE("widgets/shell_route_observer.h")
+    Q_MOC_INCLUDE("features/auth/account_session.h")
+    Q_PROPERTY(ShellRouteObserver* routeObserver READ routeObserver CONSTANT)
+    Q_PROPERTY(AccountSession* account READ account CONSTANT)
 
 public:
     // `store` is the platform secure store (none when the desktop has none); `apiBase` the
@@ -53,6 +60,8 @@ public:
     std::shared_ptr<features::auth::AuthService> uiAuthService();
     StartupHandle* bootstrap();
     bool isReady() const { return m_ready; }
+    ShellRouteObserver* routeObserver();
+    AccountSession* account();
 
 signals:
     void readyChanged();
@@ -69,6 +78,8 @@ private:
     std::shared_ptr<services::AuthService> m_onlineAuth;
     std::shared_ptr<features::auth::AuthService> m_uiAuthService;
     StartupHandle* m_bootstrap = nullptr;
+    ShellRouteObserver* m_routeObserver = nullptr;
+    AccountSession* m_account = nullptr;
 };
 
 // Loads the App's QML entry into the host's engine.

@@ -1,17 +1,24 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 #include <type_traits>
 
 // Small helpers for work on the one event loop: starting a task without waiting for it, and
 // waiting for a task at most for a while without cancelling it.
+//
+// Lifetime after co_await: a coroutine that belongs to an object may resume after the object is
+// gone. Such a coroutine either touches nothing of its object after its first co_await (it copies
+// what it needs into its frame first), or it holds a QPointer to its object and checks it after
+// every co_await before touching members. A task started without waiting is owned by its object
+// or follows the same rule. Dependencies that may die first are held by QPointer or shared_ptr,
+// and coroutine parameters are taken by value.
 namespace async {
 
 namespace detail {
@@ -90,10 +97,7 @@ inline QCoro::Task<bool> completesWithin(QCoro::Task<void> task, std::chrono::mi
 
 // Resumes after `delay` on the event loop.
 inline QCoro::Task<void> sleep(std::chrono::milliseconds delay) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(delay);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await QCoro::sleepFor(delay);
 }
 
 } // namespace async

@@ -13,6 +13,11 @@
 namespace {
 
 constexpr char kTimedOutProperty[] = "brevaneTimedOut";
+constexpr char kTooLongProperty[] = "brevaneBodyTooLong";
+
+HttpException bodyTooLong(qint64 limit) {
+    return HttpException("HTTP response body is longer than " + std::to_string(limit) + " bytes.");
+}
 
 // Cookies are kept by the cookie-aware client above this one, never by the network layer.
 class NoCookieJar final : public QNetworkCookieJar {
@@ -51,8 +56,17 @@ QByteArray charsetOf(const QByteArray& contentType) {
 } // namespace
 
 HttpResponse::HttpResponse(std::shared_ptr<QNetworkAccessManager> manager, QNetworkReply* reply,
-                           std::optional<std::chrono::milliseconds> timeout)
-    : m_manager(std::move(manager)), m_reply(reply), m_timeout(timeout) {
+                           std::optional<std::chrono::milliseconds> timeout, qint64 maxBodyBytes)
+    : m_manager(std::move(manager)), m_reply(reply), m_timeout(timeout),
+      m_maxBodyBytes(maxBodyBytes) {
+    // Checked while the body streams in, so that an overlong one is cut off before it is held.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBodyBytes](qint64 received, qint64 total) {
+                         if (received <= maxBodyBytes && total <= maxBodyBytes) return;
+                         if (reply->isFinished()) return;
+                         reply->setProperty(kTooLongProperty, true);
+                         reply->abort();
+                     });
     if (timeout) {
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
@@ -106,6 +120,7 @@ bool HttpResponse::headReady() const {
 
 void HttpResponse::throwIfFailed() const {
     if (!m_reply) throw HttpException("HTTP request failed. The response is gone.");
+    if (m_reply->property(kTooLongProperty).toBool()) throw bodyTooLong(m_maxBodyBytes);
     if (m_reply->property(kTimedOutProperty).toBool())
         throw HttpException("HTTP request timed out after " +
                             std::to_string(m_timeout ? m_timeout->count() : 0) + " ms.");
@@ -137,6 +152,8 @@ QCoro::Task<QByteArray> HttpResponse::readAll() {
     while (m_reply && !m_reply->isFinished())
         co_await waitForSignal();
     throwIfFailed();
+    // The network layer may have inflated a compressed body past what was counted on the wire.
+    if (m_reply->bytesAvailable() > m_maxBodyBytes) throw bodyTooLong(m_maxBodyBytes);
     m_body = m_reply->readAll();
     m_bodyRead = true;
     co_return QByteArray(m_body);
@@ -156,8 +173,9 @@ QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::get(QUrl url, HeaderList headers, std::optional<std::chrono::milliseconds> timeout) {
     // Built as a named value first: GCC 12 destroys an aggregate temporary passed to a coroutine
     // inside a co_await expression twice.
-    HttpRequest request{QByteArrayLiteral("GET"), std::move(url), std::move(headers), std::nullopt,
-                        timeout};
+    HttpRequest request{
+        QByteArrayLiteral("GET"), std::move(url), std::move(headers), std::nullopt, timeout,
+        kMaxResponseBodyBytes};
     co_return co_await send(std::move(request));
 }
 
@@ -165,15 +183,16 @@ QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::post(QUrl url, HeaderList headers, std::optional<QByteArray> body,
                  std::optional<std::chrono::milliseconds> timeout) {
     HttpRequest request{QByteArrayLiteral("POST"), std::move(url), std::move(headers),
-                        std::move(body), timeout};
+                        std::move(body),           timeout,        kMaxResponseBodyBytes};
     co_return co_await send(std::move(request));
 }
 
 QCoro::Task<std::unique_ptr<HttpResponse>>
 HttpClient::deleteResource(QUrl url, HeaderList headers, std::optional<QByteArray> body,
                            std::optional<std::chrono::milliseconds> timeout) {
-    HttpRequest request{QByteArrayLiteral("DELETE"), std::move(url), std::move(headers),
-                        std::move(body), timeout};
+    HttpRequest request{
+        QByteArrayLiteral("DELETE"), std::move(url), std::move(headers), std::move(body), timeout,
+        kMaxResponseBodyBytes};
     co_return co_await send(std::move(request));
 }
 
@@ -200,7 +219,8 @@ QCoro::Task<std::unique_ptr<HttpResponse>> NetworkHttpClient::send(HttpRequest r
     QNetworkReply* reply =
         request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
                      : m_manager->sendCustomRequest(networkRequest, request.method);
-    auto response = std::make_unique<HttpResponse>(m_manager, reply, request.timeout);
+    auto response =
+        std::make_unique<HttpResponse>(m_manager, reply, request.timeout, request.maxBodyBytes);
     co_await response->waitForHead();
     co_return response;
 }

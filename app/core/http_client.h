@@ -27,6 +27,11 @@ public:
 // The text of a request made through a client that has been closed. Callers recognise it.
 inline constexpr char kHttpClientClosedMessage[] = "HTTP request failed. Client is already closed.";
 
+// The largest response body a request lets the client hold in memory unless it asks otherwise.
+// A service cannot make the client keep more: a longer body fails the exchange as soon as its
+// announced length or the part received so far is too long.
+inline constexpr qint64 kMaxResponseBodyBytes = 1024 * 1024;
+
 struct HttpRequest {
     QByteArray method = QByteArrayLiteral("GET");
     QUrl url;
@@ -34,13 +39,16 @@ struct HttpRequest {
     std::optional<QByteArray> body;
     // The whole exchange, head and body, must end within this time; absent: no limit.
     std::optional<std::chrono::milliseconds> timeout;
+    // The longest body the response may have.
+    qint64 maxBodyBytes = kMaxResponseBodyBytes;
 };
 
 // The response of one request, available once its head has arrived. The body is read on demand.
 class HttpResponse {
 public:
     HttpResponse(std::shared_ptr<QNetworkAccessManager> manager, QNetworkReply* reply,
-                 std::optional<std::chrono::milliseconds> timeout);
+                 std::optional<std::chrono::milliseconds> timeout,
+                 qint64 maxBodyBytes = kMaxResponseBodyBytes);
     ~HttpResponse();
     HttpResponse(const HttpResponse&) = delete;
     HttpResponse& operator=(const HttpResponse&) = delete;
@@ -52,8 +60,8 @@ public:
     // Every Set-Cookie value of the response, one by one, in the order received.
     QList<QByteArray> setCookieValues() const;
 
-    // Waits for the end of the body and yields it. Fails when the exchange breaks off or runs
-    // out of time.
+    // Waits for the end of the body and yields it. Fails when the exchange breaks off, runs
+    // out of time or the body is longer than the request allows.
     QCoro::Task<QByteArray> readAll();
     // The body decoded in the charset the response names (UTF-8 when it names none or an
     // unknown one).
@@ -71,7 +79,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QPointer<QTimer> m_deadline;
     std::optional<std::chrono::milliseconds> m_timeout;
-    bool m_timedOut = false;
+    qint64 m_maxBodyBytes;
     QByteArray m_body;
     bool m_bodyRead = false;
 };

@@ -107,6 +107,34 @@ private slots:
         QVERIFY(sheet.save(QStringLiteral(BREVANE_GALLERY_OUT "/style-%1.png").arg(name)));
     }
 
+    // The board view with a selection, targets, castling hints, a check, a premove, a mate and
+    // the promotion chooser, in every style (light and dark stacked).
+    void boardView_data() { styles_data(); }
+    void boardView() {
+        QFETCH(QString, style);
+        QFETCH(QString, board);
+        AppThemeObject* theme = AppThemeObject::instance();
+        theme->setAppThemeStyle(style);
+        theme->setBoardStyle(board);
+        theme->setNightBoard(false);
+        QList<QImage> rows;
+        for (const char* mode : {"light", "dark"}) {
+            theme->setThemeMode(QLatin1String(mode));
+            const QImage image = render(QStringLiteral("BoardPanel.qml"));
+            QVERIFY(!image.isNull());
+            rows << image;
+        }
+        QImage sheet(rows[0].width(), rows[0].height() * 2 + 4, QImage::Format_ARGB32);
+        sheet.fill(Qt::black);
+        QPainter p(&sheet);
+        for (int i = 0; i < rows.size(); ++i)
+            p.drawImage(0, i * (rows[0].height() + 4), rows[i]);
+        p.end();
+        const QString name =
+            style + (board == QLatin1String("classic") ? QStringLiteral("-greenboard") : QString());
+        QVERIFY(sheet.save(QStringLiteral(BREVANE_GALLERY_OUT "/board-%1.png").arg(name)));
+    }
+
     void blocks_data() {
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("mode");

@@ -208,6 +208,451 @@
     </message>
 </context>
 <context>
+    <name>AppNavigator</name>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Sıralama</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geçmiş</translation>
+    </message>
+</context>
+<context>
+    <name>AppShell</name>
+    <message>
+        <source>Home</source>
+        <translation>Ana sayfa</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Oyna</translation>
+    </message>
+    <message>
+        <source>Learn</source>
+        <translation>Öğren</translation>
+    </message>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Sıralama</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geçmiş</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Web sitesi</translation>
+    </message>
+</context>
+<context>
+    <name>AuthFrame</name>
+    <message>
+        <source>Back</source>
+        <translation>Geri</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteAccountDialog</name>
+    <message>
+        <source>Delete your account?</source>
+        <translation>Hesabın silinsin mi?</translation>
+    </message>
+    <message>
+        <source>Your username, email, ratings and linked Google/Apple sign-ins are deleted for good. Games you played stay in your opponents&apos; history without your name. This cannot be undone.</source>
+        <translation>Kullanıcı adın, e-postan, puanların ve bağlı Google/Apple girişlerin kalıcı olarak silinir. Oynadığın oyunlar rakiplerin geçmişinde isimsiz olarak kalır. Bu işlem geri alınamaz.</translation>
+    </message>
+    <message>
+        <source>Your password (your username if you use Google/Apple)</source>
+        <translation>Şifren (Google/Apple ile girdiysen kullanıcı adın)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Vazgeç</translation>
+    </message>
+    <message>
+        <source>Delete permanently</source>
+        <translation>Kalıcı olarak sil</translation>
+    </message>
+</context>
+<context>
+    <name>HomeHeroCard</name>
+    <message>
+        <source>Playing as guest</source>
+        <translation>Misafir olarak oynuyorsunuz</translation>
+    </message>
+    <message>
+        <source>Welcome back, </source>
+        <translation>Tekrar hoş geldin, </translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation>Hoş geldin</translation>
+    </message>
+    <message>
+        <source>Get paired with a real opponent, test yourself against the bot or play offline.</source>
+        <translation>Gerçek bir rakiple eşleş, bota karşı kendini sına ya da internetsiz oyna.</translation>
+    </message>
+    <message>
+        <source>Your rating</source>
+        <translation>Puanın</translation>
+    </message>
+    <message>
+        <source>Guest</source>
+        <translation>Misafir</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Oyna</translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreen</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Sıralama</translation>
+    </message>
+    <message>
+        <source>Top players</source>
+        <translation>En iyi oyuncular</translation>
+    </message>
+    <message>
+        <source>Match history</source>
+        <translation>Maç geçmişi</translation>
+    </message>
+    <message>
+        <source>Revisit your games</source>
+        <translation>Eski oyunlarına dön</translation>
+    </message>
+    <message>
+        <source>Learn chess</source>
+        <translation>Satranç öğren</translation>
+    </message>
+    <message>
+        <source>Rules, openings, tactics</source>
+        <translation>Kurallar, açılışlar, taktikler</translation>
+    </message>
+    <message>
+        <source>Keep your rating</source>
+        <translation>Puanını kaydet</translation>
+    </message>
+    <message>
+        <source>Create an account so your rating and history follow you on every device.</source>
+        <translation>Hesap aç; puanın ve geçmişin her cihazda seninle olsun.</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Kayıt ol</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Giriş yap</translation>
+    </message>
+    <message>
+        <source>Continue as guest</source>
+        <translation>Misafir olarak devam et</translation>
+    </message>
+</context>
+<context>
+    <name>LoginScreen</name>
+    <message>
+        <source>Log in</source>
+        <translation>Giriş yap</translation>
+    </message>
+    <message>
+        <source>Your rating, game history and settings are waiting.</source>
+        <translation>Puanın, oyun geçmişin ve ayarların seni bekliyor.</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-posta</translation>
+    </message>
+    <message>
+        <source>Enter a valid email address</source>
+        <translation>Geçerli bir e-posta adresi girin</translation>
+    </message>
+    <message>
+        <source>This field is required</source>
+        <translation>Bu alan zorunludur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Şifre</translation>
+    </message>
+    <message>
+        <source>Signing in…</source>
+        <translation>Giriş yapılıyor…</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Giriş yap</translation>
+    </message>
+</context>
+<context>
+    <name>NightBoardSettingsSection</name>
+    <message>
+        <source>Night mode</source>
+        <translation>Gece modu</translation>
+    </message>
+    <message>
+        <source>Dim board squares for lower glare. Separate from the app dark theme.</source>
+        <translation>Tahta karelerini loşlaştırır; göz yormaz. Uygulama karanlık temasından ayrıdır.</translation>
+    </message>
+    <message>
+        <source>Use night board colours</source>
+        <translation>Gece tahta renklerini kullan</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordTextField</name>
+    <message>
+        <source>Show password</source>
+        <translation>Şifreyi göster</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Şifreyi gizle</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterScreen</name>
+    <message>
+        <source>Register</source>
+        <translation>Kayıt ol</translation>
+    </message>
+    <message>
+        <source>Keep your rating and see your history on every device. Your guest rating moves to your account.</source>
+        <translation>Puanını kaydet, maç geçmişini her cihazda gör. Misafir puanın hesabına taşınır.</translation>
+    </message>
+    <message>
+        <source>Display name</source>
+        <translation>Görünen ad</translation>
+    </message>
+    <message>
+        <source>This field is required</source>
+        <translation>Bu alan zorunludur</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-posta</translation>
+    </message>
+    <message>
+        <source>Enter a valid email address</source>
+        <translation>Geçerli bir e-posta adresi girin</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Şifre</translation>
+    </message>
+    <message>
+        <source>Creating account…</source>
+        <translation>Hesap oluşturuluyor…</translation>
+    </message>
+    <message>
+        <source>Create account</source>
+        <translation>Hesap oluştur</translation>
+    </message>
+</context>
+<context>
+    <name>RoutePlaceholderPage</name>
+    <message>
+        <source>This page is on its way.</source>
+        <translation>Bu sayfa yolda.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreen</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ayarlar</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Hesap</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Görünüm</translation>
+    </message>
+    <message>
+        <source>Board and pieces</source>
+        <translation>Tahta ve taşlar</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ses</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Gizlilik</translation>
+    </message>
+    <message>
+        <source>You are playing as a guest. Create an account to keep your rating permanently.</source>
+        <translation>Misafir olarak oynuyorsunuz. Reytinginizi kalıcı tutmak için hesap oluşturun.</translation>
+    </message>
+    <message>
+        <source>You are signed in with a full account.</source>
+        <translation>Tam hesap ile giriş yaptınız.</translation>
+    </message>
+    <message>
+        <source>Sign in or create an account to sync preferences across devices.</source>
+        <translation>Tercihleri cihazlar arasında senkronlamak için giriş yapın veya hesap oluşturun.</translation>
+    </message>
+    <message>
+        <source>Create account</source>
+        <translation>Hesap oluştur</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Giriş yap</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Çıkış yap</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>Hesabı sil</translation>
+    </message>
+    <message>
+        <source>Look</source>
+        <translation>Görünüm</translation>
+    </message>
+    <message>
+        <source>Pick a named visual style for the app shell.</source>
+        <translation>Uygulama arayüzü için isimli bir görsel stil seç.</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Tema</translation>
+    </message>
+    <message>
+        <source>Match the board and interface to your lighting preference.</source>
+        <translation>Tahta ve arayüzü aydınlatma tercihinize göre ayarlayın.</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Sistem</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Açık</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Koyu</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Dil</translation>
+    </message>
+    <message>
+        <source>Choose the language used across Brevane.</source>
+        <translation>Brevane arayüzünde kullanılacak dili seçin.</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>İngilizce</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation>Türkçe</translation>
+    </message>
+    <message>
+        <source>Piece style</source>
+        <translation>Taş stili</translation>
+    </message>
+    <message>
+        <source>Choose the chess piece artwork used on the board.</source>
+        <translation>Tahtada kullanılan satranç taşı sanatını seçin.</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Siyah-Beyaz</translation>
+    </message>
+    <message>
+        <source>Board style</source>
+        <translation>Tahta stili</translation>
+    </message>
+    <message>
+        <source>Choose the colour palette for the chess board and surrounding panels.</source>
+        <translation>Satranç tahtası ve çevresindeki paneller için renk paletini seçin.</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Mavi</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>Klasik</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreenState</name>
+    <message>
+        <source>Account created — your guest rating was kept</source>
+        <translation>Hesap oluşturuldu — misafir reytinginiz korundu</translation>
+    </message>
+    <message>
+        <source>Your account was deleted.</source>
+        <translation>Hesabın silindi.</translation>
+    </message>
+    <message>
+        <source>Password or username did not match.</source>
+        <translation>Şifre ya da kullanıcı adı eşleşmedi.</translation>
+    </message>
+    <message>
+        <source>Could not delete the account, please try again.</source>
+        <translation>Hesap silinemedi, lütfen tekrar dene.</translation>
+    </message>
+</context>
+<context>
+    <name>SoundSettingsSection</name>
+    <message>
+        <source>Sound</source>
+        <translation>Ses</translation>
+    </message>
+    <message>
+        <source>Play short move and capture sounds during games.</source>
+        <translation>Oyun sırasında kısa hamle ve alma sesleri çal.</translation>
+    </message>
+    <message>
+        <source>Move sounds</source>
+        <translation>Hamle sesleri</translation>
+    </message>
+</context>
+<context>
+    <name>UsageDataSettingsSection</name>
+    <message>
+        <source>Privacy</source>
+        <translation>Gizlilik</translation>
+    </message>
+    <message>
+        <source>Anonymous usage statistics (open screen, version, platform). No personal data or content is sent.</source>
+        <translation>Anonim kullanım istatistikleri (açık ekran, sürüm, platform). Kişisel veri veya içerik gönderilmez.</translation>
+    </message>
+    <message>
+        <source>Send usage data</source>
+        <translation>Kullanım verisi gönder</translation>
+    </message>
+</context>
+<context>
     <name>AutoSearchRow</name>
     <message>
         <source>Search automatically</source>

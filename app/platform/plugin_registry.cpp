@@ -1,6 +1,8 @@
 #include "platform/plugin_registry.h"
 
 #include "platform/audio_playback.h"
+#include "platform/clipboard.h"
+#include "platform/detached_process.h"
 #include "platform/local_notifications.h"
 #include "platform/secure_store.h"
 #include "platform/url_launcher.h"
@@ -22,6 +24,14 @@ void PluginRegistrar::provideSecureStore(std::unique_ptr<SecureStore> store) {
 
 void PluginRegistrar::provideUrlLauncher(std::unique_ptr<UrlLauncher> launcher) {
     m_registry.m_urlLauncher = std::move(launcher);
+}
+
+void PluginRegistrar::provideClipboard(std::unique_ptr<Clipboard> clipboard) {
+    m_registry.m_clipboard = std::move(clipboard);
+}
+
+void PluginRegistrar::provideDetachedProcess(std::unique_ptr<DetachedProcess> processes) {
+    m_registry.m_detachedProcess = std::move(processes);
 }
 
 PluginRegistry::PluginRegistry() = default;

@@ -5,6 +5,8 @@
 #include <memory>
 
 class AudioPlayback;
+class Clipboard;
+class DetachedProcess;
 class LocalNotifications;
 class SecureStore;
 class UrlLauncher;
@@ -20,6 +22,8 @@ public:
     void provideLocalNotifications(std::unique_ptr<LocalNotifications> notifications);
     void provideSecureStore(std::unique_ptr<SecureStore> store);
     void provideUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
+    void provideClipboard(std::unique_ptr<Clipboard> clipboard);
+    void provideDetachedProcess(std::unique_ptr<DetachedProcess> processes);
 
 private:
     PluginRegistry& m_registry;
@@ -51,6 +55,8 @@ public:
     LocalNotifications* localNotifications() const { return m_notifications.get(); }
     SecureStore* secureStore() const { return m_secureStore.get(); }
     UrlLauncher* urlLauncher() const { return m_urlLauncher.get(); }
+    Clipboard* clipboard() const { return m_clipboard.get(); }
+    DetachedProcess* detachedProcess() const { return m_detachedProcess.get(); }
 
     PluginRegistry();
     ~PluginRegistry();
@@ -62,4 +68,6 @@ private:
     std::unique_ptr<LocalNotifications> m_notifications;
     std::unique_ptr<SecureStore> m_secureStore;
     std::unique_ptr<UrlLauncher> m_urlLauncher;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<DetachedProcess> m_detachedProcess;
 };

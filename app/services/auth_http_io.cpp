@@ -1,5 +1,8 @@
 #include "services/auth_http_io.h"
 
+#include "core/bounded_json.h"
+
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -35,6 +38,13 @@ std::optional<Json> claimsOf(const QString& token) {
     return claims;
 }
 
+// Three base64url parts (the signature may be empty, as in an unsigned token), not too long.
+bool hasTokenShape(const QString& token) {
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*$)"));
+    return token.size() <= kMaxAccessTokenLength && shape.match(token).hasMatch();
+}
+
 bool guestClaim(const Json& claims) {
     const auto it = claims.find("guest");
     return it != claims.end() && it->is_boolean() && it->get<bool>();
@@ -46,16 +56,20 @@ AuthException::AuthException(QString message)
     : m_message(std::move(message)), m_what(text().toStdString()) {}
 
 TokenPair parseTokenResponse(const QByteArray& text) {
-    Json value;
+    std::optional<Json> parsed;
     try {
-        value = Json::parse(text.constBegin(), text.constEnd());
+        parsed = boundedjson::parse(text);
     } catch (const Json::parse_error& error) {
         throw AuthResponseFormatError("auth response is not JSON (syntax error at byte " +
                                       std::to_string(error.byte) + ")");
     }
+    if (!parsed) throw AuthResponseFormatError("auth response is nested too deeply");
+    const Json& value = *parsed;
     if (!value.is_object()) throw AuthException(QStringLiteral("auth response is not an object"));
+    // A token that is not a JWT of a sensible length is no access token: it would be kept as the
+    // session and sent back in every request's Authorization header.
     const auto access = nestedString(value, "tokens", "access");
-    if (!access || access->isEmpty())
+    if (!access || access->isEmpty() || !hasTokenShape(*access))
         throw AuthException(QStringLiteral("auth response missing access token"));
     return TokenPair{*access, nestedString(value, "user", "username")};
 }

@@ -35,7 +35,12 @@ struct TokenPair {
     std::optional<QString> username;
 };
 
-// Reads { "tokens": { "access": text }, "user": { "username": text } }.
+// The longest access token accepted from the service, in characters.
+inline constexpr qsizetype kMaxAccessTokenLength = 4096;
+
+// Reads { "tokens": { "access": text }, "user": { "username": text } }. The access token must be
+// three base64url parts joined by "." and at most kMaxAccessTokenLength long; any other fails as
+// a missing one.
 TokenPair parseTokenResponse(const QByteArray& text);
 
 // The AuthException of a refused exchange: "<what> failed: <status> <body>".

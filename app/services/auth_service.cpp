@@ -3,6 +3,8 @@
 #include "core/api_headers.h"
 #include "core/async.h"
 
+#include <QPointer>
+
 namespace services {
 
 namespace {
@@ -79,6 +81,7 @@ AuthService::awaitCreation(std::shared_ptr<PendingClient> pending) {
 }
 
 QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
+    const QPointer<AuthService> self(this);
     if (m_disposed) throw HttpException(kHttpClientClosedMessage);
     if (m_client) co_return std::shared_ptr<HttpClient>(m_client);
     if (!m_pending) {
@@ -93,6 +96,10 @@ QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
         client = co_await async::withDeadline(awaitCreation(pending), m_limits.clientCreation);
     } catch (...) {
         error = std::current_exception();
+    }
+    if (!self) {
+        if (client && *client) (*client)->close();
+        throw HttpException(kHttpClientClosedMessage);
     }
     if (m_pending == pending) m_pending.reset();
     if (error) std::rethrow_exception(error);
@@ -109,18 +116,19 @@ QCoro::Task<std::shared_ptr<HttpClient>> AuthService::http() {
 
 QCoro::Task<std::unique_ptr<HttpResponse>> AuthService::postOnce(QUrl url,
                                                                  std::optional<QByteArray> body) {
+    const auto limit = m_limits.tokenRequest;
     const auto client = co_await http();
-    co_return co_await client->post(url, ApiHeaders::json(), body.value_or(QByteArray()),
-                                    m_limits.tokenRequest);
+    co_return co_await client->post(url, ApiHeaders::json(), body.value_or(QByteArray()), limit);
 }
 
 QCoro::Task<std::unique_ptr<HttpResponse>>
 AuthService::postOrRevive(QUrl url, std::optional<QByteArray> body) {
+    const QPointer<AuthService> self(this);
     bool closed = false;
     try {
         co_return co_await postOnce(url, body);
     } catch (const std::exception& error) {
-        if (!looksClosed(error.what())) throw;
+        if (!looksClosed(error.what()) || !self) throw;
         closed = true;
     }
     if (closed && !m_disposed) forgetClient();
@@ -128,6 +136,7 @@ AuthService::postOrRevive(QUrl url, std::optional<QByteArray> body) {
 }
 
 QCoro::Task<QString> AuthService::createGuestSession(QString apiBase) {
+    const QPointer<AuthService> self(this);
     const QUrl url = endpoint(apiBase, kGuestPath);
     const std::optional<QByteArray> body = QByteArray("{}");
     const auto response = co_await postOrRevive(url, body);
@@ -135,8 +144,7 @@ QCoro::Task<QString> AuthService::createGuestSession(QString apiBase) {
     if (response->statusCode() >= 300)
         throw refusedExchange("guest request", response->statusCode(), text);
     const TokenPair pair = parseTokenResponse(text.toUtf8());
-    m_accessToken = pair.access;
-    m_lastUsername = pair.username;
+    if (self) adopt(pair);
     co_return pair.access;
 }
 
@@ -152,15 +160,17 @@ QCoro::Task<TokenPair> AuthService::refreshSession(QString apiBase) {
 
 QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBase,
                                                     bool allowGuestFallback) {
+    const QPointer<AuthService> self(this);
     const QString base = apiBase.value_or(m_defaultApiBase);
     std::exception_ptr refreshError;
     try {
         const TokenPair pair = co_await refreshSession(base);
-        m_accessToken = pair.access;
+        if (self) m_accessToken = pair.access;
         co_return pair.access;
     } catch (...) {
         refreshError = std::current_exception();
     }
+    if (!self) std::rethrow_exception(refreshError);
     const bool hasToken = m_accessToken && !m_accessToken->isEmpty();
     if (!allowGuestFallback) {
         if (hasToken) co_return QString(*m_accessToken);
@@ -168,7 +178,7 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
     }
     if (hasToken && !jwt::isExpired(*m_accessToken)) co_return QString(*m_accessToken);
     const QString token = co_await createGuestSession(base);
-    announce(token);
+    if (self) announce(token);
     co_return token;
 }
 
@@ -177,64 +187,75 @@ QCoro::Task<QString> AuthService::fetchGuestToken(std::optional<QString> apiBase
 }
 
 QCoro::Task<QString> AuthService::replaceRejectedGuest() {
+    const QPointer<AuthService> self(this);
     m_accessToken.reset();
     const QString token = co_await createGuestSession(m_defaultApiBase);
-    announce(token);
+    if (self) announce(token);
     co_return token;
 }
 
 QCoro::Task<QString> AuthService::login(QString apiBase, QString login, QString password) {
+    const QPointer<AuthService> self(this);
+    const QUrl url = endpoint(apiBase, kLoginPath);
     const auto client = co_await http();
-    const auto response = co_await client->post(endpoint(apiBase, kLoginPath), ApiHeaders::json(),
-                                                authbody::login(login, password));
+    const auto response =
+        co_await client->post(url, ApiHeaders::json(), authbody::login(login, password));
     const QString text = co_await response->text();
     if (response->statusCode() >= 300) throw refusedExchange("login", response->statusCode(), text);
     const TokenPair pair = parseTokenResponse(text.toUtf8());
-    m_accessToken = pair.access;
-    m_lastUsername = pair.username;
+    if (self) adopt(pair);
     co_return pair.access;
 }
 
 QCoro::Task<QString> AuthService::registerAccount(QString apiBase, QString email,
                                                   std::optional<QString> guestToken,
                                                   QString password, QString username) {
+    const QPointer<AuthService> self(this);
+    const QUrl url = endpoint(apiBase, kRegisterPath);
     const auto client = co_await http();
-    const auto response =
-        co_await client->post(endpoint(apiBase, kRegisterPath), ApiHeaders::json(guestToken),
-                              authbody::registration(username, email, password));
+    const auto response = co_await client->post(url, ApiHeaders::json(guestToken),
+                                                authbody::registration(username, email, password));
     const QString text = co_await response->text();
     if (response->statusCode() >= 300)
         throw refusedExchange("register", response->statusCode(), text);
     const TokenPair pair = parseTokenResponse(text.toUtf8());
-    m_accessToken = pair.access;
-    m_lastUsername = pair.username;
+    if (self) adopt(pair);
     co_return pair.access;
 }
 
 QCoro::Task<void> AuthService::logout(QString apiBase) {
+    const QPointer<AuthService> self(this);
+    const QUrl url = endpoint(apiBase, kLogoutPath);
+    const auto limit = m_limits.tokenRequest;
     const auto client = co_await http();
     try {
         // Whatever the service answers, the player is signed out here; a service that does not
         // answer must not keep the player signed in, so the request has the token-request limit.
-        const auto response =
-            co_await client->post(endpoint(apiBase, kLogoutPath), ApiHeaders::json(), QByteArray(),
-                                  m_limits.tokenRequest);
+        const auto response = co_await client->post(url, ApiHeaders::json(), QByteArray(), limit);
         co_await response->readAll();
     } catch (...) {
     }
-    m_accessToken.reset();
+    if (self) m_accessToken.reset();
 }
 
 QCoro::Task<int> AuthService::deleteAccount(QString confirmation, QString apiBase) {
+    const QPointer<AuthService> self(this);
+    const QUrl url = endpoint(apiBase, kAccountPath);
+    const auto limit = m_limits.accountDeletion;
     const QString token = co_await ensureAccessToken(apiBase, false);
+    if (!self) throw HttpException(kHttpClientClosedMessage);
     const auto client = co_await http();
-    const auto response =
-        co_await client->deleteResource(endpoint(apiBase, kAccountPath), ApiHeaders::json(token),
-                                        authbody::deletion(confirmation), m_limits.accountDeletion);
+    const auto response = co_await client->deleteResource(url, ApiHeaders::json(token),
+                                                          authbody::deletion(confirmation), limit);
     co_await response->readAll();
     const int status = response->statusCode();
-    if (status == 204) m_accessToken.reset();
+    if (status == 204 && self) m_accessToken.reset();
     co_return status;
+}
+
+void AuthService::adopt(const TokenPair& pair) {
+    m_accessToken = pair.access;
+    m_lastUsername = pair.username;
 }
 
 } // namespace services

@@ -16,6 +16,9 @@ namespace services {
 // The session service's side that talks to the game service: guest sessions, token renewal,
 // sign-in, registration, sign-out and account deletion. It holds the current access token and
 // announces each guest token that it obtains by itself.
+//
+// An operation may outlive the service: once the service is gone, a reply that still arrives is
+// handed to the caller but sets and announces nothing, and no further request is made.
 class AuthService : public QObject {
     Q_OBJECT
 public:
@@ -82,6 +85,7 @@ private:
     QCoro::Task<TokenPair> refreshSession(QString apiBase);
     QUrl endpoint(const std::optional<QString>& apiBase, const char* path) const;
     void announce(const QString& token);
+    void adopt(const TokenPair& pair);
 
     ClientFactory m_createClient;
     QString m_defaultApiBase;

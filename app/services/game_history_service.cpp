@@ -12,6 +12,13 @@ namespace services {
 namespace fields = JsonRecordFields;
 
 namespace {
+// Named, not made inside co_await: GCC 12 destroys such a temporary twice.
+const std::function<void(const QString&)> failWith = [](const QString& message) {
+    throw GameHistoryException(message);
+};
+} // namespace
+
+namespace {
 
 QUrl listUrl(const QString& base, const char* path) {
     QUrl url(base + QLatin1String(path));

@@ -11,6 +11,13 @@ namespace services {
 
 namespace fields = JsonRecordFields;
 
+namespace {
+// Named, not made inside co_await: GCC 12 destroys such a temporary twice.
+const std::function<void(const QString&)> failWith = [](const QString& message) {
+    throw RatingException(message);
+};
+} // namespace
+
 RatingException::RatingException(QString message)
     : m_message(std::move(message)), m_what(text().toStdString()) {}
 

@@ -106,9 +106,12 @@ QCoro::Task<void> WsClient::openSocket(bool initial) {
     setState(initial ? WsConnectionState::connecting : WsConnectionState::reconnecting);
 
     if (m_tokenProvider) {
+        // A copy, kept in this frame: a provider that is a coroutine lambda reads what it
+        // captured after its wait, and the client that holds the provider may be gone by then.
+        const TokenProvider provider = m_tokenProvider;
         std::optional<QString> fresh;
         try {
-            fresh = co_await m_tokenProvider();
+            fresh = co_await provider();
         } catch (...) {
         }
         if (!self) co_return;

@@ -2,6 +2,7 @@
 
 #include "core/api_headers.h"
 #include "core/async.h"
+#include "core/bounded_json.h"
 #include "core/http_client.h"
 
 #include <QPointer>
@@ -131,6 +132,47 @@ AppSettings::AppSettings(SecureSettingsStorage storage, QString apiBase,
     : QObject(parent), m_apiBase(std::move(apiBase)), m_storage(storage),
       m_requestLimit(requestLimit) {}
 
+AppSettings::Snapshot AppSettings::snapshot() const {
+    return Snapshot{m_themeMode,        m_locale,        m_botLevel,      m_soundEnabled,
+                    m_appThemeStyle,    m_boardStyle,    m_pieceStyle,    m_nightBoard,
+                    m_lobbyTimeControl, m_lobbyOpponent, m_lobbySeekMode, m_lobbyAutoSearch,
+                    m_usageDataEnabled};
+}
+
+void AppSettings::emitPropertySignalsSince(const Snapshot& before) {
+    const QPointer<AppSettings> self(this);
+    const Snapshot now = snapshot();
+    // A listener may delete the model from inside a signal; nothing is emitted after that.
+    auto emitIf = [&self, this](bool differs, void (AppSettings::*propertySignal)()) {
+        if (differs && self) emit(this->*propertySignal)();
+    };
+    emitIf(now.themeMode != before.themeMode, &AppSettings::themeModeChanged);
+    emitIf(now.locale != before.locale, &AppSettings::localeChanged);
+    emitIf(now.botLevel != before.botLevel, &AppSettings::botLevelChanged);
+    emitIf(now.soundEnabled != before.soundEnabled, &AppSettings::soundEnabledChanged);
+    emitIf(now.appThemeStyle != before.appThemeStyle, &AppSettings::appThemeStyleChanged);
+    emitIf(now.boardStyle != before.boardStyle, &AppSettings::boardStyleChanged);
+    emitIf(now.pieceStyle != before.pieceStyle, &AppSettings::pieceStyleChanged);
+    emitIf(now.nightBoard != before.nightBoard, &AppSettings::nightBoardChanged);
+    emitIf(now.lobbyTimeControl != before.lobbyTimeControl, &AppSettings::lobbyTimeControlChanged);
+    emitIf(now.lobbyOpponent != before.lobbyOpponent, &AppSettings::lobbyOpponentChanged);
+    emitIf(now.lobbySeekMode != before.lobbySeekMode, &AppSettings::lobbySeekModeChanged);
+    emitIf(now.lobbyAutoSearch != before.lobbyAutoSearch, &AppSettings::lobbyAutoSearchChanged);
+    emitIf(now.usageDataEnabled != before.usageDataEnabled, &AppSettings::usageDataEnabledChanged);
+}
+
+void AppSettings::notifyChangesSince(const Snapshot& before) {
+    const QPointer<AppSettings> self(this);
+    emitPropertySignalsSince(before);
+    if (self) emit changed();
+}
+
+void AppSettings::notify(void (AppSettings::*propertySignal)()) {
+    const QPointer<AppSettings> self(this);
+    emit(this->*propertySignal)();
+    if (self) emit changed();
+}
+
 void AppSettings::store(const QString& key, const QString& value) const {
     m_storage.writeDetached(key, value);
 }
@@ -140,6 +182,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
     // when it is done), so every resumption checks first.
     const QPointer<AppSettings> self(this);
     const SecureSettingsStorage storage = m_storage;
+    const Snapshot before = snapshot();
     bool changedAny = false;
 
     auto value = co_await storage.read(kThemeMode);
@@ -258,7 +301,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         m_usageDataEnabled = *value == QLatin1String("1");
         changedAny = true;
     }
-    if (changedAny) notify();
+    if (changedAny) notifyChangesSince(before);
 }
 
 QCoro::Task<void> AppSettings::hydrateFromServer() {
@@ -269,8 +312,15 @@ QCoro::Task<void> AppSettings::hydrateFromServer() {
                                ApiHeaders::auth(*m_accessToken), {}, m_requestLimit);
     if (!self || !reply || reply->status != 200) co_return;
 
-    applyServerPreferences(reply->text.toUtf8());
-    notify();
+    const Snapshot before = snapshot();
+    try {
+        applyServerPreferences(reply->text.toUtf8());
+    } catch (const PreferencesFormatError&) {
+        // What was applied before the fault stays applied; the views bound to it follow.
+        emitPropertySignalsSince(before);
+        throw;
+    }
+    notifyChangesSince(before);
 
     if (m_appearanceMigrationPending) {
         const bool pushed = co_await syncPrefs();
@@ -279,12 +329,14 @@ QCoro::Task<void> AppSettings::hydrateFromServer() {
 }
 
 void AppSettings::applyServerPreferences(const QByteArray& utf8Json) {
-    Json document;
+    std::optional<Json> parsed;
     try {
-        document = Json::parse(utf8Json.constData(), utf8Json.constData() + utf8Json.size());
+        parsed = boundedjson::parse(utf8Json);
     } catch (const Json::exception&) {
         throw PreferencesFormatError("preferences: the reply is not JSON");
     }
+    if (!parsed) throw PreferencesFormatError("preferences: the reply is nested too deeply");
+    const Json& document = *parsed;
     if (!document.is_object())
         throw PreferencesFormatError("preferences: the reply is not a JSON object");
 
@@ -406,7 +458,7 @@ void AppSettings::markAppearanceCurrent() {
 void AppSettings::setThemeMode(ThemeMode mode) {
     if (mode == m_themeMode) return;
     m_themeMode = mode;
-    notify();
+    notify(&AppSettings::themeModeChanged);
     store(kThemeMode, storageName(mode));
     pushPrefs();
 }
@@ -416,7 +468,7 @@ void AppSettings::setLocale(std::optional<QString> languageCode) {
     if (languageCode && languageCode->isEmpty()) languageCode.reset();
     if (languageCode == m_locale) return;
     m_locale = std::move(languageCode);
-    notify();
+    notify(&AppSettings::localeChanged);
     store(kLocale, m_locale.value_or(QString()));
     pushPrefs();
 }
@@ -424,7 +476,7 @@ void AppSettings::setLocale(std::optional<QString> languageCode) {
 void AppSettings::setBotLevel(int level) {
     if (level == m_botLevel || level < kMinBotLevel || level > kMaxBotLevel) return;
     m_botLevel = level;
-    notify();
+    notify(&AppSettings::botLevelChanged);
     store(kBotLevel, QString::number(level));
     pushPrefs();
 }
@@ -432,7 +484,7 @@ void AppSettings::setBotLevel(int level) {
 void AppSettings::setSoundEnabled(bool enabled) {
     if (enabled == m_soundEnabled) return;
     m_soundEnabled = enabled;
-    notify();
+    notify(&AppSettings::soundEnabledChanged);
     store(kSoundEnabled, flag(enabled));
     pushPrefs();
 }
@@ -440,7 +492,7 @@ void AppSettings::setSoundEnabled(bool enabled) {
 void AppSettings::setAppThemeStyle(AppThemeStyle style) {
     if (style == m_appThemeStyle) return;
     m_appThemeStyle = style;
-    notify();
+    notify(&AppSettings::appThemeStyleChanged);
     store(kAppThemeStyle, storageName(style));
     markAppearanceCurrent();
     pushPrefs();
@@ -449,7 +501,7 @@ void AppSettings::setAppThemeStyle(AppThemeStyle style) {
 void AppSettings::setBoardStyle(BoardStyle style) {
     if (style == m_boardStyle) return;
     m_boardStyle = style;
-    notify();
+    notify(&AppSettings::boardStyleChanged);
     store(kBoardStyle, storageName(style));
     markAppearanceCurrent();
     pushPrefs();
@@ -458,7 +510,7 @@ void AppSettings::setBoardStyle(BoardStyle style) {
 void AppSettings::setPieceStyle(PieceStyle style) {
     if (style == m_pieceStyle) return;
     m_pieceStyle = style;
-    notify();
+    notify(&AppSettings::pieceStyleChanged);
     store(kPieceStyle, storageName(style));
     markAppearanceCurrent();
     pushPrefs();
@@ -467,7 +519,7 @@ void AppSettings::setPieceStyle(PieceStyle style) {
 void AppSettings::setNightBoard(bool enabled) {
     if (enabled == m_nightBoard) return;
     m_nightBoard = enabled;
-    notify();
+    notify(&AppSettings::nightBoardChanged);
     store(kNightBoard, flag(enabled));
     pushPrefs();
 }
@@ -475,7 +527,7 @@ void AppSettings::setNightBoard(bool enabled) {
 void AppSettings::setLobbyTimeControl(const QString& timeControl) {
     if (timeControl == m_lobbyTimeControl || !timeControls().contains(timeControl)) return;
     m_lobbyTimeControl = timeControl;
-    notify();
+    notify(&AppSettings::lobbyTimeControlChanged);
     store(kLobbyTimeControl, timeControl);
     pushPrefs();
 }
@@ -483,7 +535,7 @@ void AppSettings::setLobbyTimeControl(const QString& timeControl) {
 void AppSettings::setLobbyOpponent(const QString& opponent) {
     if (opponent == m_lobbyOpponent || !opponentKinds().contains(opponent)) return;
     m_lobbyOpponent = opponent;
-    notify();
+    notify(&AppSettings::lobbyOpponentChanged);
     store(kLobbyOpponent, opponent);
     pushPrefs();
 }
@@ -491,7 +543,7 @@ void AppSettings::setLobbyOpponent(const QString& opponent) {
 void AppSettings::setLobbySeekMode(MatchSeekMode mode) {
     if (mode == m_lobbySeekMode) return;
     m_lobbySeekMode = mode;
-    notify();
+    notify(&AppSettings::lobbySeekModeChanged);
     store(kLobbySeekMode, storageName(mode));
     pushPrefs();
 }
@@ -499,7 +551,7 @@ void AppSettings::setLobbySeekMode(MatchSeekMode mode) {
 void AppSettings::setLobbyAutoSearch(bool enabled) {
     if (enabled == m_lobbyAutoSearch) return;
     m_lobbyAutoSearch = enabled;
-    notify();
+    notify(&AppSettings::lobbyAutoSearchChanged);
     store(kLobbyAutoSearch, flag(enabled));
     pushPrefs();
 }
@@ -507,7 +559,7 @@ void AppSettings::setLobbyAutoSearch(bool enabled) {
 void AppSettings::setUsageDataEnabled(bool enabled) {
     if (enabled == m_usageDataEnabled) return;
     m_usageDataEnabled = enabled;
-    notify();
+    notify(&AppSettings::usageDataEnabledChanged);
     store(kUsageDataEnabled, flag(enabled));
 }
 
@@ -536,11 +588,21 @@ void AppSettings::setLobbySeekModeName(const QString& name) {
 }
 
 QCoro::Task<QString> AppSettings::usageInstallId() {
+    const QPointer<AppSettings> self(this);
     if (!m_installIdRequested) {
         m_installIdRequested = true;
         async::detached(loadOrCreateUsageInstallId());
     }
-    if (!m_usageInstallId) co_await qCoro(this, &AppSettings::usageInstallIdReady);
+    if (!m_usageInstallId) {
+        // Woken also when the model goes away, which the ready signal alone would never do.
+        async::detail::CompletionSignal wake;
+        connect(this, &AppSettings::usageInstallIdReady, &wake,
+                &async::detail::CompletionSignal::finished);
+        connect(this, &QObject::destroyed, &wake, &async::detail::CompletionSignal::finished,
+                Qt::QueuedConnection);
+        co_await qCoro(&wake, &async::detail::CompletionSignal::finished);
+        if (!self) throw std::runtime_error("the settings are gone");
+    }
     // A copy: QCoro 0.8 moves from an lvalue given to co_return.
     co_return QString(*m_usageInstallId);
 }

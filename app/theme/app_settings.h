@@ -28,7 +28,8 @@ public:
 
 // The one settings model of the program. Every value lives in the secure store; for a player with
 // a session the preferences are also fetched from and pushed to the service. Every change emits
-// `changed()` once it has been made.
+// the changed property's own signal (which views bind to) and then `changed()` once, also when
+// one step changes several properties.
 //
 // QML sees the enumerated fields as their storage words ("dark", "midnightPro", "near", …), the
 // same words the store and the service use, so views can bind to and compare them directly.
@@ -37,22 +38,27 @@ class AppSettings : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The settings belong to the application root.")
     Q_PROPERTY(QString apiBase READ apiBase CONSTANT)
-    Q_PROPERTY(QString themeMode READ themeModeName WRITE setThemeModeName NOTIFY changed)
-    Q_PROPERTY(QString locale READ localeName WRITE setLocaleName NOTIFY changed)
-    Q_PROPERTY(int botLevel READ botLevel WRITE setBotLevel NOTIFY changed)
-    Q_PROPERTY(bool soundEnabled READ soundEnabled WRITE setSoundEnabled NOTIFY changed)
+    Q_PROPERTY(QString themeMode READ themeModeName WRITE setThemeModeName NOTIFY themeModeChanged)
+    Q_PROPERTY(QString locale READ localeName WRITE setLocaleName NOTIFY localeChanged)
+    Q_PROPERTY(int botLevel READ botLevel WRITE setBotLevel NOTIFY botLevelChanged)
+    Q_PROPERTY(bool soundEnabled READ soundEnabled WRITE setSoundEnabled NOTIFY soundEnabledChanged)
+    Q_PROPERTY(QString appThemeStyle READ appThemeStyleName WRITE setAppThemeStyleName NOTIFY
+                   appThemeStyleChanged)
     Q_PROPERTY(
-        QString appThemeStyle READ appThemeStyleName WRITE setAppThemeStyleName NOTIFY changed)
-    Q_PROPERTY(QString boardStyle READ boardStyleName WRITE setBoardStyleName NOTIFY changed)
-    Q_PROPERTY(QString pieceStyle READ pieceStyleName WRITE setPieceStyleName NOTIFY changed)
-    Q_PROPERTY(bool nightBoard READ nightBoard WRITE setNightBoard NOTIFY changed)
+        QString boardStyle READ boardStyleName WRITE setBoardStyleName NOTIFY boardStyleChanged)
     Q_PROPERTY(
-        QString lobbyTimeControl READ lobbyTimeControl WRITE setLobbyTimeControl NOTIFY changed)
-    Q_PROPERTY(QString lobbyOpponent READ lobbyOpponent WRITE setLobbyOpponent NOTIFY changed)
+        QString pieceStyle READ pieceStyleName WRITE setPieceStyleName NOTIFY pieceStyleChanged)
+    Q_PROPERTY(bool nightBoard READ nightBoard WRITE setNightBoard NOTIFY nightBoardChanged)
+    Q_PROPERTY(QString lobbyTimeControl READ lobbyTimeControl WRITE setLobbyTimeControl NOTIFY
+                   lobbyTimeControlChanged)
     Q_PROPERTY(
-        QString lobbySeekMode READ lobbySeekModeName WRITE setLobbySeekModeName NOTIFY changed)
-    Q_PROPERTY(bool lobbyAutoSearch READ lobbyAutoSearch WRITE setLobbyAutoSearch NOTIFY changed)
-    Q_PROPERTY(bool usageDataEnabled READ usageDataEnabled WRITE setUsageDataEnabled NOTIFY changed)
+        QString lobbyOpponent READ lobbyOpponent WRITE setLobbyOpponent NOTIFY lobbyOpponentChanged)
+    Q_PROPERTY(QString lobbySeekMode READ lobbySeekModeName WRITE setLobbySeekModeName NOTIFY
+                   lobbySeekModeChanged)
+    Q_PROPERTY(bool lobbyAutoSearch READ lobbyAutoSearch WRITE setLobbyAutoSearch NOTIFY
+                   lobbyAutoSearchChanged)
+    Q_PROPERTY(bool usageDataEnabled READ usageDataEnabled WRITE setUsageDataEnabled NOTIFY
+                   usageDataEnabledChanged)
 
 public:
     static constexpr int kAppearanceVersion = 2;
@@ -135,10 +141,43 @@ public:
 
 signals:
     void changed();
+    void themeModeChanged();
+    void localeChanged();
+    void botLevelChanged();
+    void soundEnabledChanged();
+    void appThemeStyleChanged();
+    void boardStyleChanged();
+    void pieceStyleChanged();
+    void nightBoardChanged();
+    void lobbyTimeControlChanged();
+    void lobbyOpponentChanged();
+    void lobbySeekModeChanged();
+    void lobbyAutoSearchChanged();
+    void usageDataEnabledChanged();
     void usageInstallIdReady();
 
 private:
-    void notify() { emit changed(); }
+    // The values that views bind to, to tell which of them one step has changed.
+    struct Snapshot {
+        ThemeMode themeMode;
+        std::optional<QString> locale;
+        int botLevel;
+        bool soundEnabled;
+        AppThemeStyle appThemeStyle;
+        BoardStyle boardStyle;
+        PieceStyle pieceStyle;
+        bool nightBoard;
+        QString lobbyTimeControl;
+        QString lobbyOpponent;
+        MatchSeekMode lobbySeekMode;
+        bool lobbyAutoSearch;
+        bool usageDataEnabled;
+    };
+    Snapshot snapshot() const;
+    void emitPropertySignalsSince(const Snapshot& before);
+    // Emits the signal of every property that differs from `before`, then changed() once.
+    void notifyChangesSince(const Snapshot& before);
+    void notify(void (AppSettings::*propertySignal)());
     void store(const QString& key, const QString& value) const;
     void pushPrefs();
     void applyServerPreferences(const QByteArray& utf8Json);

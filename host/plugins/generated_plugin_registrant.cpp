@@ -1,6 +1,7 @@
 #include "plugins/generated_plugin_registrant.h"
 
 #include "plugins/audio_playback_plugin.h"
+#include "plugins/desktop_shell_plugin.h"
 #include "plugins/local_notifications_plugin.h"
 #include "plugins/secure_storage_plugin.h"
 #include "plugins/url_launcher_plugin.h"
@@ -14,4 +15,6 @@ void RegisterGeneratedPlugins(PluginRegistry& registry) {
     registry.add(notifications);
     registry.add(secureStorage);
     registry.add(urlLauncher);
+    DesktopShellPlugin desktopShell;
+    registry.add(desktopShell);
 }

@@ -21,7 +21,7 @@ SecureStoreError failure(const QKeychain::Job& job) {
 
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString& key) {
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
     co_await run(*job);
@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString& key
     co_return job->textData();
 }
 
-QCoro::Task<void> KeychainSecureStore::write(const QString& key, const QString& value) {
+QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
     auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     job->setKey(key);
     job->setTextData(value);
@@ -38,7 +38,7 @@ QCoro::Task<void> KeychainSecureStore::write(const QString& key, const QString& 
     if (job->error() != QKeychain::NoError) throw failure(*job);
 }
 
-QCoro::Task<void> KeychainSecureStore::remove(const QString& key) {
+QCoro::Task<void> KeychainSecureStore::remove(QString key) {
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
     co_await run(*job);

@@ -8,9 +8,9 @@ class KeychainSecureStore final : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service);
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override;
-    QCoro::Task<void> write(const QString& key, const QString& value) override;
-    QCoro::Task<void> remove(const QString& key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
 
 private:
     QString m_service;

@@ -1,10 +1,9 @@
+#include "game_service.h"
+#include "realtime/realtime_service.h"
 #include "server_options.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHttpServer>
-#include <QHttpServerResponse>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -17,7 +16,8 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (!options) {
         err << "brevane-server: " << error << "\n"
-            << "usage: brevane-server [--port N] [--address A] [--data-dir D]\n";
+            << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
+               "                      [--clock-scale S] [--ping-ms N]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -30,18 +30,30 @@ int main(int argc, char* argv[]) {
     QFile::setPermissions(dataDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QHttpServer server;
-    server.route("/api/v1/health", QHttpServerRequest::Method::Get, [] {
-        return QJsonObject{{"status", "ok"}};
-    });
+    RealtimeOptions realtimeOptions;
+    realtimeOptions.clockScale = options->clockScale;
+    if (options->pingMs > 0) {
+        realtimeOptions.pingIntervalMs = options->pingMs;
+        realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
+    }
+    std::unique_ptr<GameService> service;
+    std::unique_ptr<RealtimeService> realtime;
+    try {
+        service = std::make_unique<GameService>(dataDir);
+        realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
+    } catch (const std::exception& e) {
+        err << "brevane-server: " << e.what() << "\n";
+        return 1;
+    }
 
-    if (server.listen(options->address, options->port) == 0) {
+    const quint16 port = realtime->listen(options->address, options->port);
+    if (port == 0) {
         err << "brevane-server: port " << options->port << " on " << options->address.toString()
             << " is taken by another program\n";
         return 3;
     }
     QTextStream(stdout) << "brevane-server listening on " << options->address.toString() << ":"
-                        << options->port << "\n"
+                        << port << "\n"
                         << Qt::flush;
     return QCoreApplication::exec();
 }

@@ -12,18 +12,32 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
         if (name == "--port") {
             bool ok = false;
             const uint port = value.toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
+            if (!ok || port > 65535) {
                 error = QStringLiteral("bad port: %1").arg(value);
                 return std::nullopt;
             }
             options.port = static_cast<quint16>(port);
-        } else if (name == "--address") {
+        } else if (name == "--host" || name == "--address") {
             if (!options.address.setAddress(value)) {
                 error = QStringLiteral("bad address: %1").arg(value);
                 return std::nullopt;
             }
         } else if (name == "--data-dir") {
             options.dataDir = value;
+        } else if (name == "--clock-scale") {
+            bool ok = false;
+            options.clockScale = value.toDouble(&ok);
+            if (!ok || options.clockScale <= 0 || options.clockScale > 1) {
+                error = QStringLiteral("bad clock scale: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (name == "--ping-ms") {
+            bool ok = false;
+            options.pingMs = value.toLongLong(&ok);
+            if (!ok || options.pingMs < 10) {
+                error = QStringLiteral("bad ping interval: %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             error = QStringLiteral("unknown option: %1").arg(name);
             return std::nullopt;

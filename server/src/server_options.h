@@ -9,8 +9,12 @@ struct ServerOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = 8765;
     QString dataDir;
+    // For tests: game clocks and timers run this much faster (0.01: a minute lasts 0.6 s),
+    // and pings come every this many milliseconds (0: the usual 25 s).
+    double clockScale = 1.0;
+    qint64 pingMs = 0;
 };
 
-// Parses "--port N", "--address A" and "--data-dir D". Yields nothing and fills `error` when the
-// arguments are not of that form.
+// Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
+// and "--data-dir D". Yields nothing and fills `error` when the arguments are not of that form.
 std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);

@@ -21,9 +21,49 @@ QString storageWord(AuthMode mode) {
     return QStringLiteral("none");
 }
 
+namespace {
+
+// The store operations touch nothing of the service, so they may go on after it is gone.
+QCoro::Task<std::optional<QString>> readKey(SecureStore* store, const char* key) {
+    if (!store) co_return std::nullopt;
+    co_return co_await store->read(QString::fromLatin1(key));
+}
+
+QCoro::Task<void> writeKey(SecureStore* store, const char* key, QString value) {
+    if (store) co_await store->write(QString::fromLatin1(key), std::move(value));
+}
+
+QCoro::Task<void> removeKey(SecureStore* store, const char* key) {
+    if (store) co_await store->remove(QString::fromLatin1(key));
+}
+
+// Writes an opened session: the token (deleted when there is none), the mode, and the username
+// (deleted when there is none or it is empty).
+QCoro::Task<void> writeSession(SecureStore* store, AuthMode mode, std::optional<QString> token,
+                               std::optional<QString> username) {
+    if (token && !token->isEmpty())
+        co_await writeKey(store, kTokenKey, *token);
+    else
+        co_await removeKey(store, kTokenKey);
+    co_await writeKey(store, kModeKey, storageWord(mode));
+    if (username && !username->isEmpty())
+        co_await writeKey(store, kUsernameKey, *username);
+    else
+        co_await removeKey(store, kUsernameKey);
+}
+
+QCoro::Task<void> removeSession(SecureStore* store) {
+    co_await removeKey(store, kTokenKey);
+    co_await removeKey(store, kModeKey);
+    co_await removeKey(store, kUsernameKey);
+}
+
+} // namespace
+
 AuthService::AuthService(QString baseUrl, services::AuthService& online, SecureStore* store,
                          QObject* parent)
-    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_online(online), m_store(store) {
+    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_online(&online), m_store(store) {
+    // The task is not kept: adoptGuestSession touches nothing of this service after its first wait.
     m_subscription = connect(&online, &services::AuthService::guestTokenAnnounced, this,
                              [this](const QString& token) {
                                  if (m_mode != AuthMode::registered)
@@ -35,23 +75,34 @@ void AuthService::dispose() {
     disconnect(m_subscription);
 }
 
-QCoro::Task<std::optional<QString>> AuthService::read(const char* key) {
-    if (!m_store) co_return std::nullopt;
-    co_return co_await m_store->read(QString::fromLatin1(key));
+services::AuthService& AuthService::online() const {
+    if (!m_online) throw AuthException(QStringLiteral("the online session service is gone"));
+    return *m_online;
 }
 
-QCoro::Task<void> AuthService::write(const char* key, QString value) {
-    if (m_store) co_await m_store->write(QString::fromLatin1(key), value);
-}
-
-QCoro::Task<void> AuthService::remove(const char* key) {
-    if (m_store) co_await m_store->remove(QString::fromLatin1(key));
+void AuthService::openSession(AuthMode mode, QString token, std::optional<QString> username) {
+    m_accessToken = std::move(token);
+    m_username = std::move(username);
+    m_mode = mode;
 }
 
 QCoro::Task<void> AuthService::loadSession() {
-    const auto mode = co_await read(kModeKey);
-    const auto token = co_await read(kTokenKey);
-    const auto username = co_await read(kUsernameKey);
+    const QPointer<AuthService> self(this);
+    SecureStore* const store = m_store;
+    const auto mode = co_await readKey(store, kModeKey);
+    const auto token = co_await readKey(store, kTokenKey);
+    const auto username = co_await readKey(store, kUsernameKey);
+    if (token && token->startsWith(QLatin1String("stub-"))) {
+        if (self) {
+            m_accessToken.reset();
+            m_username = username;
+            m_mode = AuthMode::none;
+        }
+        co_await removeKey(store, kTokenKey);
+        co_await removeKey(store, kModeKey);
+        co_return;
+    }
+    if (!self) co_return;
     if (mode == QLatin1String("guest"))
         m_mode = AuthMode::guest;
     else if (mode == QLatin1String("registered"))
@@ -60,21 +111,16 @@ QCoro::Task<void> AuthService::loadSession() {
         m_mode = AuthMode::none;
     m_accessToken = token;
     m_username = username;
-    if (token && token->startsWith(QLatin1String("stub-"))) {
-        m_accessToken.reset();
-        m_mode = AuthMode::none;
-        co_await remove(kTokenKey);
-        co_await remove(kModeKey);
-    }
 }
 
 QCoro::Task<void> AuthService::adoptGuestSession(QString token) {
     if (token.isEmpty()) co_return;
     m_accessToken = token;
     m_mode = AuthMode::guest;
-    m_online.setCurrentAccessToken(token);
-    co_await write(kTokenKey, token);
-    co_await write(kModeKey, storageWord(AuthMode::guest));
+    if (m_online) m_online->setCurrentAccessToken(token);
+    SecureStore* const store = m_store;
+    co_await writeKey(store, kTokenKey, token);
+    co_await writeKey(store, kModeKey, storageWord(AuthMode::guest));
 }
 
 QCoro::Task<void> AuthService::adoptRegisteredSession(QString token) {
@@ -82,93 +128,90 @@ QCoro::Task<void> AuthService::adoptRegisteredSession(QString token) {
     m_accessToken = token;
     m_username.reset();
     m_mode = AuthMode::registered;
-    m_online.setCurrentAccessToken(token);
-    co_await write(kTokenKey, token);
-    co_await write(kModeKey, storageWord(AuthMode::registered));
-    co_await remove(kUsernameKey);
+    if (m_online) m_online->setCurrentAccessToken(token);
+    SecureStore* const store = m_store;
+    co_await writeKey(store, kTokenKey, token);
+    co_await writeKey(store, kModeKey, storageWord(AuthMode::registered));
+    co_await removeKey(store, kUsernameKey);
 }
 
 QCoro::Task<void> AuthService::applyAccessToken(QString token) {
     if (token.isEmpty()) co_return;
     m_accessToken = token;
-    m_online.setCurrentAccessToken(token);
-    co_await write(kTokenKey, token);
+    if (m_online) m_online->setCurrentAccessToken(token);
+    co_await writeKey(m_store, kTokenKey, token);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
+    const QPointer<AuthService> self(this);
     try {
         const QString token =
-            co_await m_online.ensureAccessToken(m_baseUrl, m_mode != AuthMode::registered);
-        co_await applyAccessToken(token);
+            co_await online().ensureAccessToken(m_baseUrl, m_mode != AuthMode::registered);
+        if (self) co_await applyAccessToken(token);
         co_return token;
     } catch (...) {
     }
+    if (!self) co_return std::nullopt;
     // A copy: QCoro's co_return moves from a non-const lvalue.
     co_return std::optional<QString>(m_accessToken);
 }
 
-QCoro::Task<void> AuthService::writeOrDeleteUsername() {
-    if (m_username && !m_username->isEmpty())
-        co_await write(kUsernameKey, *m_username);
-    else
-        co_await remove(kUsernameKey);
-}
-
-QCoro::Task<void> AuthService::writeOpenedSession(AuthMode mode) {
-    if (m_accessToken && !m_accessToken->isEmpty())
-        co_await write(kTokenKey, *m_accessToken);
-    else
-        co_await remove(kTokenKey);
-    co_await write(kModeKey, storageWord(mode));
-    co_await writeOrDeleteUsername();
-}
-
 QCoro::Task<void> AuthService::continueAsGuest() {
-    const QString token = co_await m_online.fetchGuestToken(m_baseUrl);
-    m_accessToken = token;
-    m_username = m_online.lastUsername();
-    m_mode = AuthMode::guest;
-    co_await writeOpenedSession(AuthMode::guest);
+    const QPointer<AuthService> self(this);
+    const QString token = co_await online().fetchGuestToken(m_baseUrl);
+    if (!self) co_return;
+    openSession(AuthMode::guest, token, m_online ? m_online->lastUsername() : std::nullopt);
+    co_await writeSession(m_store, m_mode, m_accessToken, m_username);
 }
 
 QCoro::Task<void> AuthService::login(QString login, QString password) {
-    const QString token = co_await m_online.login(m_baseUrl, login, password);
-    m_accessToken = token;
-    m_username = m_online.lastUsername();
-    m_mode = AuthMode::registered;
-    co_await writeOpenedSession(AuthMode::registered);
+    const QPointer<AuthService> self(this);
+    const QString token = co_await online().login(m_baseUrl, login, password);
+    if (!self) co_return;
+    openSession(AuthMode::registered, token, m_online ? m_online->lastUsername() : std::nullopt);
+    co_await writeSession(m_store, m_mode, m_accessToken, m_username);
 }
 
 QCoro::Task<void> AuthService::registerAccount(QString displayName, QString email,
                                                QString password) {
+    const QPointer<AuthService> self(this);
     const QString username =
         detail::usernameFromDisplayName(displayName, email, QDateTime::currentMSecsSinceEpoch());
     const std::optional<QString> guestBearer =
         m_mode == AuthMode::guest ? m_accessToken : std::nullopt;
     const QString token =
-        co_await m_online.registerAccount(m_baseUrl, email, guestBearer, password, username);
-    m_accessToken = token;
-    m_username = m_online.lastUsername().value_or(username);
-    m_mode = AuthMode::registered;
-    co_await writeOpenedSession(AuthMode::registered);
+        co_await online().registerAccount(m_baseUrl, email, guestBearer, password, username);
+    if (!self) co_return;
+    const std::optional<QString> named = m_online ? m_online->lastUsername() : std::nullopt;
+    openSession(AuthMode::registered, token, named.value_or(username));
+    co_await writeSession(m_store, m_mode, m_accessToken, m_username);
 }
 
 QCoro::Task<void> AuthService::logout() {
-    co_await m_online.logout(m_baseUrl);
-    m_accessToken.reset();
-    m_username.reset();
-    m_mode = AuthMode::none;
-    co_await remove(kTokenKey);
-    co_await remove(kModeKey);
-    co_await remove(kUsernameKey);
+    const QPointer<AuthService> self(this);
+    SecureStore* const store = m_store;
+    co_await online().logout(m_baseUrl);
+    if (self) {
+        m_accessToken.reset();
+        m_username.reset();
+        m_mode = AuthMode::none;
+    }
+    co_await removeSession(store);
 }
 
 QCoro::Task<bool> AuthService::deleteAccount(QString confirmation) {
-    const int status = co_await m_online.deleteAccount(confirmation, m_baseUrl);
+    const QPointer<AuthService> self(this);
+    SecureStore* const store = m_store;
+    const int status = co_await online().deleteAccount(confirmation, m_baseUrl);
     if (status == 403) co_return false;
     if (status != 204)
         throw AuthException(QStringLiteral("delete account failed (%1)").arg(status));
-    co_await logout();
+    if (self) {
+        co_await logout();
+    } else {
+        // The account is gone at the service; its session must not be restored at the next start.
+        co_await removeSession(store);
+    }
     co_return true;
 }
 

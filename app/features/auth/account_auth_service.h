@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -25,10 +26,15 @@ inline constexpr char kUsernameKey[] = "auth_username";
 // The player's session as the screens see it: mode, access token and username, kept in the
 // secure store so that it survives restarts. Built on the online AuthService, whose guest-token
 // announcements it adopts unless the player is registered.
+//
+// Every operation may outlive the service: after each wait it touches the service only if it
+// still exists, and the store's writes that follow use nothing of it. An operation that needs the
+// online service after that one is gone fails with an AuthException.
 class AuthService : public QObject {
     Q_OBJECT
 public:
     // Without a secure store (`store` null) nothing is stored: the session lasts for this run.
+    // `store` must outlive every operation of the service; `online` may go first.
     AuthService(QString baseUrl, services::AuthService& online, SecureStore* store,
                 QObject* parent = nullptr);
 
@@ -58,14 +64,11 @@ public:
     void dispose();
 
 private:
-    QCoro::Task<void> writeOpenedSession(AuthMode mode);
-    QCoro::Task<std::optional<QString>> read(const char* key);
-    QCoro::Task<void> write(const char* key, QString value);
-    QCoro::Task<void> remove(const char* key);
-    QCoro::Task<void> writeOrDeleteUsername();
+    services::AuthService& online() const;
+    void openSession(AuthMode mode, QString token, std::optional<QString> username);
 
     QString m_baseUrl;
-    services::AuthService& m_online;
+    QPointer<services::AuthService> m_online;
     SecureStore* m_store;
     AuthMode m_mode = AuthMode::none;
     std::optional<QString> m_accessToken;

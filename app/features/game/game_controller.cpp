@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/game/local_bot_helpers.h"
 #include "features/game/quick_chat.h"
+#include "features/update/update_controller.h"
 #include "services/auth_service.h"
 #include "services/chess_notation.h"
 
@@ -50,13 +51,6 @@ QVariant variantOf(const std::optional<int>& value) {
 
 QVariant variantOf(const std::optional<qint64>& value) {
     return value ? QVariant(*value) : QVariant();
-}
-
-QString pieceLetter(chess::Piece piece) {
-    if (piece == chess::NoPiece) return {};
-    static const char letters[] = "PNBRQK";
-    const QChar letter = QLatin1Char(letters[chess::typeOf(piece)]);
-    return chess::colorOf(piece) == chess::White ? QString(letter) : QString(letter.toLower());
 }
 
 } // namespace
@@ -451,13 +445,10 @@ std::vector<chess::BoardMove> GameController::boardMovesList() const {
 void GameController::onWsEvent(const WsServerEventPtr& event) {
     if (!event || !m_streamsOpen) return;
     switch (event->kind()) {
-    case WsEventKind::version: {
-        const QString platform = event->as<WsVersionEvent>()->payload().plat.toLower();
-        if (platform.isEmpty() || platform == QStringLiteral("macos") ||
-            platform == QStringLiteral("linux"))
-            emit updateCheckRequested();
+    case WsEventKind::version:
+        if (releaseAnnouncementConcernsUs(event->as<WsVersionEvent>()->payload().plat))
+            async::detached(appUpdateController().recheck());
         break;
-    }
     case WsEventKind::quickChatMsg:
         appendQuickChat(event->as<WsQuickChatMsgEvent>()->payload().c);
         break;
@@ -769,8 +760,10 @@ QString GameController::fen() const {
 QStringList GameController::boardSquares() const {
     QStringList squares;
     squares.reserve(64);
-    for (chess::Piece piece : m_state.squares)
-        squares.append(pieceLetter(piece));
+    for (chess::Piece piece : m_state.squares) {
+        const char letter = pieceLetter(piece);
+        squares.append(letter == '.' ? QString() : QString(QLatin1Char(letter)));
+    }
     return squares;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chess/board_adapter.h"
+#include "features/game/widgets/board_view_state_value.h"
 #include "services/analysis_engine_io.h"
 #include "services/castling_move_targets.h"
 #include "services/san_formatter.h"
@@ -98,7 +99,9 @@ class GameController : public QObject {
     // "w", "b" or empty: whose clock runs.
     Q_PROPERTY(QString clockTurn READ clockTurnText NOTIFY changes)
 
-    // The board view state, already turned when `flipped`.
+    // The board view state, already turned when `flipped`: bind the board's `state` to it and its
+    // `moves` to `boardMoves`. The properties after `fen` are the same state taken apart.
+    Q_PROPERTY(BoardViewStateValue state READ stateValue NOTIFY changes)
     Q_PROPERTY(bool flipped READ flipped NOTIFY changes)
     Q_PROPERTY(QString fen READ fen NOTIFY changes)
     // 64 entries from a8 to h1: the piece as its FEN letter ("K" White king, "p" Black pawn) or
@@ -212,8 +215,6 @@ signals:
     void changes();
     // A move was made on the board that deserves a sound.
     void moveSounds(MoveSoundKind kind);
-    // The realtime service announced a release for this platform: check for updates again.
-    void updateCheckRequested();
 
 private:
     // QML readers.
@@ -236,6 +237,7 @@ private:
     QVariant clockWhiteVariant() const;
     QVariant clockBlackVariant() const;
     QString clockTurnText() const { return m_clockTurn.value_or(QString()); }
+    BoardViewStateValue stateValue() const { return BoardViewStateValue(state()); }
     QString fen() const;
     QStringList boardSquares() const;
     int orientation() const;

@@ -1,6 +1,6 @@
 #include "features/home/splash_screen_state.h"
 
-#include "app_bootstrap.h"
+#include "core/startup_handle.h"
 
 #include <QTimer>
 #include <chrono>

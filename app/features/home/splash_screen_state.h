@@ -14,7 +14,7 @@ class SplashScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("app_bootstrap.h")
+    Q_MOC_INCLUDE("core/startup_handle.h")
     Q_PROPERTY(StartupHandle* startup READ startup WRITE setStartup NOTIFY startupChanged)
     Q_PROPERTY(int waitLimit READ waitLimit WRITE setWaitLimit NOTIFY waitLimitChanged)
 

@@ -2,7 +2,6 @@
 
 #include "platform/reduced_motion.h"
 
-#include <QAnimationDriver>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -10,19 +9,6 @@
 #include <QStringList>
 #include <QTest>
 #include <memory>
-
-// Animation time that moves only when the test says so.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    qint64 elapsed() const override { return m_now; }
-    void step(int ms) {
-        m_now += ms;
-        advance();
-    }
-
-private:
-    qint64 m_now = 0;
-};
 
 class FixedReducedMotion : public ReducedMotion {
 public:

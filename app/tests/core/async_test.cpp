@@ -1,7 +1,7 @@
 #include "core/async.h"
+#include "support/gate.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -11,6 +11,12 @@ namespace {
 QCoro::Task<int> valueAfter(std::chrono::milliseconds delay, int value, bool* finished = nullptr) {
     co_await async::sleep(delay);
     if (finished) *finished = true;
+    co_return value;
+}
+
+QCoro::Task<int> valueAfterGate(Gate& gate, int value, bool& finished) {
+    co_await gate.wait();
+    finished = true;
     co_return value;
 }
 
@@ -29,14 +35,14 @@ private slots:
         QCOMPARE(result, std::optional<int>(7));
     }
 
+    // The limit passes while the task still waits; the task ends later all the same.
     void deadlineDoesNotCancelTheTask() {
+        Gate gate;
         bool finished = false;
-        QElapsedTimer clock;
-        clock.start();
-        auto result = waitForTask(async::withDeadline(valueAfter(200ms, 7, &finished), 20ms));
+        auto result = waitForTask(async::withDeadline(valueAfterGate(gate, 7, finished), 20ms));
         QVERIFY(!result.has_value());
-        QVERIFY(clock.elapsed() < 190);
         QVERIFY(!finished);
+        gate.open();
         QTRY_VERIFY(finished);
     }
 
@@ -45,9 +51,21 @@ private slots:
                                  waitForTask(async::withDeadline(failAfter(5ms), 1000ms)));
     }
 
-    void detachedSwallowsFailures() {
-        async::detached(failAfter(1ms));
-        QTest::qWait(20);
+    // A detached task goes on to its end with nothing keeping its Task.
+    void detachedTaskRunsToItsEnd() {
+        Gate gate;
+        bool finished = false;
+        async::detached(valueAfterGate(gate, 1, finished));
+        QVERIFY(!finished);
+        gate.open();
+        QTRY_VERIFY(finished);
+    }
+
+    void sleepResumesAfterTheDelay() {
+        bool finished = false;
+        async::detached(valueAfter(5ms, 1, &finished));
+        QVERIFY(!finished);
+        QTRY_VERIFY(finished);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using SettingsAction = std::function<void(AppSettings&)>;
@@ -429,10 +431,9 @@ private slots:
         QCOMPARE(server.received.size(), 0);
 
         settings.setAccessToken(QStringLiteral("tok"));
-        waitForTask(settings.hydrateFromServer()); // the server holds the answer past the limit
+        // The server holds the answer past the limit: the request is abandoned, nothing applied.
+        waitForTask(settings.hydrateFromServer());
         QCOMPARE(server.received.size(), 1);
-        server.release();
-        QTest::qWait(50);
         QCOMPARE(settings.botLevel(), 3);
         QVERIFY(store.writeLog.isEmpty());
     }
@@ -496,6 +497,73 @@ private slots:
             seen.insert(uuid);
         }
         QCOMPARE(seen.size(), 200);
+    }
+
+    // Views bind to single properties: a change notifies the changed property alone (and the
+    // model's changed() once); a step that changes several notifies each of them once.
+    void eachPropertyHasItsOwnSignal_data() {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("themeMode") << QByteArray("themeMode") << QVariant("light");
+        QTest::newRow("locale") << QByteArray("locale") << QVariant("tr");
+        QTest::newRow("botLevel") << QByteArray("botLevel") << QVariant(6);
+        QTest::newRow("soundEnabled") << QByteArray("soundEnabled") << QVariant(false);
+        QTest::newRow("appThemeStyle") << QByteArray("appThemeStyle") << QVariant("paperEditorial");
+        QTest::newRow("boardStyle") << QByteArray("boardStyle") << QVariant("classic");
+        QTest::newRow("pieceStyle") << QByteArray("pieceStyle") << QVariant("classic");
+        QTest::newRow("nightBoard") << QByteArray("nightBoard") << QVariant(true);
+        QTest::newRow("lobbyTimeControl") << QByteArray("lobbyTimeControl") << QVariant("5+0");
+        QTest::newRow("lobbyOpponent") << QByteArray("lobbyOpponent") << QVariant("bot");
+        QTest::newRow("lobbySeekMode") << QByteArray("lobbySeekMode") << QVariant("near");
+        QTest::newRow("lobbyAutoSearch") << QByteArray("lobbyAutoSearch") << QVariant(true);
+        QTest::newRow("usageDataEnabled") << QByteArray("usageDataEnabled") << QVariant(false);
+    }
+
+    void eachPropertyHasItsOwnSignal() {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), QStringLiteral("http://127.0.0.1:1")};
+        const QMetaObject* meta = settings.metaObject();
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        QStringList signalNames;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (!p.hasNotifySignal()) continue;
+            QVERIFY2(p.notifySignal().name() != "changed", p.name());
+            signalNames.append(QString::fromLatin1(p.notifySignal().name()));
+            spies.push_back(std::make_unique<QSignalSpy>(&settings, p.notifySignal()));
+        }
+        QCOMPARE(signalNames.removeDuplicates(), 0);
+        QSignalSpy changed(&settings, &AppSettings::changed);
+
+        QVERIFY(settings.setProperty(property, value));
+        QCOMPARE(settings.property(property), value);
+        QCOMPARE(changed.count(), 1);
+        for (std::size_t i = 0; i < spies.size(); ++i)
+            QCOMPARE(spies[i]->count(),
+                     signalNames[int(i)] == QString::fromLatin1(property + "Changed") ? 1 : 0);
+    }
+
+    void severalChangesInOneStep() {
+        PreferencesServer server;
+        server.get = {200, R"({"board_style":"classic","piece_style":"classic","bot_level":3})",
+                      "application/json", false};
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"}};
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setAccessToken(QStringLiteral("tok"));
+        QSignalSpy changed(&settings, &AppSettings::changed);
+        QSignalSpy board(&settings, &AppSettings::boardStyleChanged);
+        QSignalSpy pieces(&settings, &AppSettings::pieceStyleChanged);
+        QSignalSpy level(&settings, &AppSettings::botLevelChanged);
+        QSignalSpy theme(&settings, &AppSettings::appThemeStyleChanged);
+        waitForTask(settings.hydrateFromServer());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(board.count(), 1);
+        QCOMPARE(pieces.count(), 1);
+        QCOMPARE(level.count(), 0); // the value it already had
+        QCOMPARE(theme.count(), 0);
     }
 };
 

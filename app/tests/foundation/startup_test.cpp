@@ -1,10 +1,11 @@
+#include "app_bootstrap.h"
 #include "app_root.h"
 #include "features/home/splash_screen_state.h"
-#include "gate.h"
 #include "plugins/secure_storage_plugin.h"
 #include "preferences_server.h"
-#include "app_bootstrap.h"
+#include "support/gate.h"
 #include "support/memory_secure_store.h"
+#include "support/raw_http_server.h"
 #include "support/wait_for.h"
 #include "theme/app_settings.h"
 
@@ -88,7 +89,9 @@ private slots:
     void rootBecomesReadyWhenStartupEnds() {
         GatedSecureStore store;
         store.values = {{"bot_level", "5"}, {"theme_mode", "light"}};
-        BrevaneApp app(&store, QStringLiteral("http://127.0.0.1:9"));
+        RawHttpServer service; // refuses every request
+        service.answer = {503, "text/plain", "down"};
+        BrevaneApp app(&store, service.base());
         QSignalSpy ready(&app, &BrevaneApp::readyChanged);
         app.initialise();
         QCOMPARE(app.settings(), app.settings());
@@ -121,8 +124,10 @@ private slots:
         GatedSecureStore store;
         store.values = {{"bot_level", "5"}};
         std::weak_ptr<AppSettings> settings;
+        RawHttpServer service;
+        service.answer = {503, "text/plain", "down"};
         {
-            BrevaneApp app(&store, QStringLiteral("http://127.0.0.1:9"));
+            BrevaneApp app(&store, service.base());
             app.initialise();
             settings = app.settings();
         }
@@ -138,7 +143,9 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + nowhere.filePath("bus").toUtf8());
         qputenv("XDG_RUNTIME_DIR", nowhere.path().toUtf8());
         KeychainSecureStore keyring(QStringLiteral("brevane"));
-        BrevaneApp app(&keyring, QStringLiteral("http://127.0.0.1:9"));
+        RawHttpServer service;
+        service.answer = {503, "text/plain", "down"};
+        BrevaneApp app(&keyring, service.base());
         app.initialise();
         QTRY_VERIFY_WITH_TIMEOUT(app.isReady(), 30000);
         QCOMPARE(app.settings()->botLevel(), 3);

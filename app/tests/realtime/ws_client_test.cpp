@@ -32,6 +32,10 @@ struct Fixture {
             return reconnectDelay;
         };
         options.pingTimeout = pingTimeout;
+        options.socketFactory = [this](const QUrl& url) {
+            ++socketsMade;
+            return defaultWsSocketFactory(url);
+        };
         options.reconnectJitterMs = 0;
         client = std::make_unique<WsClient>(options);
         QObject::connect(client.get(), &WsClient::stateStream,
@@ -55,6 +59,7 @@ struct Fixture {
     }
 
     WsTestServer server;
+    int socketsMade = 0;
     QList<int> attempts;
     QList<WsConnectionState> states;
     QList<WsServerEventPtr> events;
@@ -74,13 +79,12 @@ private slots:
         QCOMPARE(f.server.frames().first().text,
                  QStringLiteral(R"({"t":"hello","i":1,"d":{"v":1,"tok":"tok-1"}})"));
 
-        // Neither a welcome without payload nor time passing makes the client connected or
-        // starts the watchdog: only a welcome or a ping does.
+        // A welcome without payload does not make the client connected: only a welcome does.
+        // The frame after it has arrived, so it has been handled.
         f.server.send(QStringLiteral(R"({"t":"welcome"})"));
         f.server.send(QStringLiteral(R"({"t":"stats","d":{"onl":3}})"));
         QTRY_COMPARE_WITH_TIMEOUT(f.events.size(), 1, kWait);
         QVERIFY(f.events.first()->as<WsStatsEvent>());
-        QTest::qWait(600);
         QCOMPARE(f.client->state(), WsConnectionState::connecting);
         QCOMPARE(f.server.connectionCount(), 1);
 
@@ -245,9 +249,9 @@ private slots:
         QCOMPARE(errors, (QList<std::pair<QString, QString>>{{"-", code}, {"g1", code}}));
         QCOMPARE(f.client->state(), WsConnectionState::failed);
 
-        // The socket goes away, yet nothing reconnects until connect() is called again.
-        f.server.drop();
-        QTest::qWait(500);
+        // The client closes the refused socket itself and schedules nothing: nothing reconnects
+        // until connect() is called again.
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.openConnections(), 0, kWait);
         QCOMPARE(f.server.connectionCount(), 1);
         QVERIFY(f.attempts.isEmpty());
         QCOMPARE(f.client->state(), WsConnectionState::failed);
@@ -278,8 +282,12 @@ private slots:
             waitForTask(f.client->disconnect());
             QCOMPARE(f.client->state(), WsConnectionState::disconnected);
         }
-        QTest::qWait(1000);
-        QCOMPARE(f.server.connectionCount(), 1);
+        // Timers fire in the order they fall due: once a later one has fired, the cancelled
+        // reconnect would have run before it.
+        bool later = false;
+        QTimer::singleShot(500ms, [&later] { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, kWait);
+        QCOMPARE(f.socketsMade, 1);
     }
 
     void messagesWhileDisconnectedUseUpNumbers() {

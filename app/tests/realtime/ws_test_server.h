@@ -45,6 +45,13 @@ public:
     }
 
     int connectionCount() const { return static_cast<int>(m_connections.size()); }
+    // Accepted connections that are still open.
+    int openConnections() const {
+        int open = 0;
+        for (const auto& socket : m_connections)
+            open += socket && socket->state() == QAbstractSocket::ConnectedState;
+        return open;
+    }
     const QList<Frame>& frames() const { return m_frames; }
     QList<Frame> framesOfType(const QString& type) const {
         QList<Frame> found;

@@ -13,16 +13,16 @@ public:
     // Called as each read starts, before it goes back to the event loop.
     std::function<void(const QString& key)> beforeRead;
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override {
+    QCoro::Task<std::optional<QString>> read(QString key) override {
         if (beforeRead) beforeRead(key);
         co_await async::sleep(std::chrono::milliseconds(0));
         co_return co_await inner.read(key);
     }
-    QCoro::Task<void> write(const QString& key, const QString& value) override {
+    QCoro::Task<void> write(QString key, QString value) override {
         co_await async::sleep(std::chrono::milliseconds(0));
         co_await inner.write(key, value);
     }
-    QCoro::Task<void> remove(const QString& key) override {
+    QCoro::Task<void> remove(QString key) override {
         co_await async::sleep(std::chrono::milliseconds(0));
         co_await inner.remove(key);
     }

@@ -115,10 +115,10 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("username");
         QTest::newRow("tokens and user")
-            << QByteArray(R"({"tokens":{"access":"t"},"user":{"username":"kim"}})") << QString()
+            << QByteArray(R"({"tokens":{"access":"h.p.s"},"user":{"username":"kim"}})") << QString()
             << "kim";
         QTest::newRow("username of the wrong type is absent")
-            << QByteArray(R"({"tokens":{"access":"t"},"user":{"username":5}})") << QString()
+            << QByteArray(R"({"tokens":{"access":"h.p.s"},"user":{"username":5}})") << QString()
             << QString();
         QTest::newRow("not JSON") << QByteArray("<html>oops</html>")
                                   << "auth response is not JSON (syntax error at byte 1)"
@@ -145,7 +145,7 @@ private slots:
         try {
             const TokenPair pair = parseTokenResponse(body);
             QVERIFY2(failure.isEmpty(), "a bad response was accepted");
-            QVERIFY(pair.access == QLatin1String("t"));
+            QVERIFY(pair.access == QLatin1String("h.p.s"));
             QCOMPARE(pair.username.value_or(QString()), username);
         } catch (...) {
             QCOMPARE(errorText(std::current_exception()), failure);

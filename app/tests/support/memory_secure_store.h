@@ -16,7 +16,7 @@ public:
     QStringList writeLog; // "key=value" in call order
     int readCount = 0;
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override {
+    QCoro::Task<std::optional<QString>> read(QString key) override {
         ++readCount;
         if (failingReads.contains(key) || failingReads.contains(QStringLiteral("*")))
             throw SecureStoreError("read failed");
@@ -25,7 +25,7 @@ public:
         co_return *it;
     }
 
-    QCoro::Task<void> write(const QString& key, const QString& value) override {
+    QCoro::Task<void> write(QString key, QString value) override {
         writeLog.append(key + QLatin1Char('=') + value);
         if (failingWrites.contains(key) || failingWrites.contains(QStringLiteral("*")))
             throw SecureStoreError("write failed");
@@ -33,7 +33,7 @@ public:
         co_return;
     }
 
-    QCoro::Task<void> remove(const QString& key) override {
+    QCoro::Task<void> remove(QString key) override {
         if (failingWrites.contains(key) || failingWrites.contains(QStringLiteral("*")))
             throw SecureStoreError("remove failed");
         values.remove(key);

@@ -25,6 +25,8 @@ FocusScope {
     property color previousMoveColor: Theme.previousMove
     property color selectedColor: Theme.selectedSquare
     property color premoveColor: Theme.premoveSquare
+    // Target marks: the selection colour, nearly opaque so that they read on every square.
+    property color markerColor: Qt.rgba(selectedColor.r, selectedColor.g, selectedColor.b, 0.9)
     // The piece set: an image source prefix to which a piece code ("wk" … "bp") is appended.
     property string piecePrefix: Theme.piecePrefix
 
@@ -124,7 +126,9 @@ FocusScope {
             required property bool selected
             required property bool target
             readonly property bool light: (index % 8 + Math.floor(index / 8)) % 2 === 0
-            readonly property color contrast: light ? board.darkSquareColor : board.lightSquareColor
+            readonly property color contrast: light
+                ? logic.coordinateColor(board.lightSquareColor, board.darkSquareColor)
+                : logic.coordinateColor(board.darkSquareColor, board.lightSquareColor)
 
             x: board.cellX(index)
             y: board.cellY(index)
@@ -189,7 +193,7 @@ FocusScope {
                 width: board.squareSize * 0.3
                 height: width
                 radius: width / 2
-                color: board.selectedColor
+                color: board.markerColor
             }
             Repeater {
                 model: parent.marker === BoardSquareModel.Corners ? 4 : 0
@@ -200,7 +204,7 @@ FocusScope {
                     rotation: 45
                     x: (index % 2 === 0 ? 0 : board.squareSize) - width / 2
                     y: (index < 2 ? 0 : board.squareSize) - height / 2
-                    color: board.selectedColor
+                    color: board.markerColor
                 }
             }
         }

@@ -21,6 +21,15 @@ public:
     // The position after the UCI moves from the start, with the last of them as the last move;
     // the moves stop at the first one that is not legal.
     Q_INVOKABLE BoardViewStateValue fromMoves(const QStringList& uciMoves, int side) const;
+    // A state put together from its parts: 64 FEN letters from a8 (empty text for none), the
+    // side at the bottom, the side to move, the last move's squares and the square of a king in
+    // check (-1 for none), the play state word ("ourTurn", "theirTurn", "finished",
+    // "observing"). The offered moves are given to the board on their own.
+    Q_INVOKABLE BoardViewStateValue fromParts(const QStringList& squares, int orientation,
+                                              int sideToMove, int lastMoveFrom, int lastMoveTo,
+                                              int checkSquare, bool checkmate,
+                                              const QString& playState,
+                                              bool movesArePremoves) const;
     // The same contents seen from the other side.
     Q_INVOKABLE BoardViewStateValue flipped(const BoardViewStateValue& state) const;
 };

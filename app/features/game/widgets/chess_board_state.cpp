@@ -90,6 +90,15 @@ int ChessBoardState::squareAt(qreal x, qreal y, qreal side) const {
     return orientation() == chess::White ? row * 8 + column : (7 - row) * 8 + (7 - column);
 }
 
+QColor ChessBoardState::coordinateColor(const QColor& square, const QColor& other) const {
+    const auto luminance = [](const QColor& c) {
+        return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+    };
+    const double here = luminance(square);
+    if (std::abs(here - luminance(other)) >= 0.25) return other;
+    return here > 0.5 ? square.darker(220) : square.lighter(220);
+}
+
 QPoint ChessBoardState::cellOf(int square) const {
     const int column = square % 8;
     const int row = square / 8;

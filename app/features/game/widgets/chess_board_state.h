@@ -5,6 +5,7 @@
 #include "features/game/widgets/board_view_state_value.h"
 #include "features/game/widgets/typed_move.h"
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
@@ -72,6 +73,9 @@ public:
 
     // The square under a point of a board `side` pixels wide, or -1 off the board.
     Q_INVOKABLE int squareAt(qreal x, qreal y, qreal side) const;
+    // The colour of a coordinate drawn on a square of colour `square`: the other square colour,
+    // or, when the two are too close to read, the square's own colour darkened or lightened.
+    Q_INVOKABLE QColor coordinateColor(const QColor& square, const QColor& other) const;
     // The top-left corner of a square on that board, in units of squares (column, row).
     Q_INVOKABLE QPoint cellOf(int square) const;
 

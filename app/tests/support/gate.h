@@ -2,11 +2,12 @@
 
 #include "platform/secure_store.h"
 
+#include <QHash>
 #include <QObject>
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
-// Holds back whatever waits on it until it is opened.
+// Holds back whatever waits on it until the test opens it.
 class Gate : public QObject {
     Q_OBJECT
 public:
@@ -28,24 +29,35 @@ inline QCoro::Task<void> afterGate(Gate& gate, bool fail) {
     if (fail) throw std::runtime_error("the sequence failed");
 }
 
-// A secure store whose reads wait for the gate, as a keyring waiting to be unlocked would.
+// A secure store whose reads (and, when asked, writes and removals) wait for the gate, as a
+// keyring waiting to be unlocked would. The store must outlive everything that waits on it.
 class GatedSecureStore final : public SecureStore {
 public:
     Gate gate;
+    bool holdReads = true;
+    bool holdWrites = false;
     QHash<QString, QString> values;
+    int pending = 0; // operations waiting for the gate now
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override {
-        co_await gate.wait();
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (holdReads) co_await held();
         auto it = values.constFind(key);
         if (it == values.constEnd()) co_return std::nullopt;
         co_return QString(*it);
     }
-    QCoro::Task<void> write(const QString& key, const QString& value) override {
+    QCoro::Task<void> write(QString key, QString value) override {
+        if (holdWrites) co_await held();
         values.insert(key, value);
-        co_return;
     }
-    QCoro::Task<void> remove(const QString& key) override {
+    QCoro::Task<void> remove(QString key) override {
+        if (holdWrites) co_await held();
         values.remove(key);
-        co_return;
+    }
+
+private:
+    QCoro::Task<void> held() {
+        ++pending;
+        co_await gate.wait();
+        --pending;
     }
 };

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Brevane
+
+// A labelled switch showing a setting's current value; toggling emits `toggledTo(value)`.
+Switch {
+    id: control
+
+    property bool value
+    signal toggledTo(bool value)
+
+    checked: value
+    font: Theme.bodyMedium.font
+    onToggled: {
+        const next = checked
+        checked = Qt.binding(function() { return control.value })
+        control.toggledTo(next)
+    }
+}

@@ -1,0 +1,36 @@
+// A process in which the engine library cannot be found.
+#include "services/analysis_engine_io.h"
+#include "support/wait_for.h"
+
+#include <QTest>
+
+class AnalysisEngineMissingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        AnalysisEngine::setLibraryNames(
+            {QStringLiteral("libzahak-absent.so"), QStringLiteral("libzahak-absent.dylib")});
+    }
+
+    void unsupportedOnEveryCall() {
+        QVERIFY(!AnalysisEngine::isSupported());
+        QVERIFY(!AnalysisEngine::isSupported());
+    }
+
+    void moveRequestsFailAsUnavailable() {
+        for (int i = 0; i < 2; ++i) {
+            try {
+                waitForTask(AnalysisEngine().bestMoveAtLevel(
+                    QStringLiteral("8/8/8/8/8/8/8/K6k w - - 0 1"), 3));
+                QFAIL("no failure");
+            } catch (const AnalysisEngineUnavailable& error) {
+                QCOMPARE(error.text(), QStringLiteral("AnalysisEngineUnavailable: Analysis "
+                                                      "engine is not available on this platform"));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(AnalysisEngineMissingTest)
+#include "analysis_engine_missing_test.moc"

@@ -1,0 +1,208 @@
+#include "l10n/app_localizations.h"
+#include "shell_fixture.h"
+#include "support/wait_for.h"
+#include "theme/app_theme_object.h"
+#include "widgets/shell_route_observer.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+
+// The shell with its screens as the player sees them, offscreen, over the loopback service.
+// Pictures go to <build>/app/tests/shell/screenshots for review. Any QML warning fails.
+class ShellViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> f;
+    std::unique_ptr<ShellRouteObserver> observer;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QList<QQmlError> warnings;
+    QQuickWindow* window = nullptr;
+
+    void load(int width, int height, const QString& route = QStringLiteral("/home")) {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        connect(engine.get(), &QQmlEngine::warnings, this,
+                [this](const QList<QQmlError>& list) { warnings += list; });
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        AppLocalizations::instance()->addEngine(engine.get());
+        engine->setInitialProperties({{"observer", QVariant::fromValue(observer.get())},
+                                      {"session", QVariant::fromValue(f->session.get())},
+                                      {"settings", QVariant::fromValue(f->settings.get())},
+                                      {"initialRoute", route}});
+        engine->loadData(QStringLiteral(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Brevane
+            ApplicationWindow {
+                id: window
+                required property ShellRouteObserver observer
+                required property AccountSession session
+                required property AppSettings settings
+                required property string initialRoute
+                width: %1; height: %2; visible: true
+                color: Theme.colors.surface
+                AppShell {
+                    objectName: "shell"
+                    anchors.fill: parent
+                    observer: window.observer
+                    session: window.session
+                    settings: window.settings
+                    initialRoute: window.initialRoute
+                }
+            })")
+                             .arg(width)
+                             .arg(height)
+                             .toUtf8());
+        QCOMPARE(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    QObject* navigator() { return window->findChild<QObject*>("navigator"); }
+    QQuickItem* find(const char* name) { return window->findChild<QQuickItem*>(name); }
+
+    void go(const QString& route) {
+        QMetaObject::invokeMethod(navigator(), "go", Q_ARG(QVariant, route));
+        QTRY_COMPARE(observer->currentRoute(), route);
+    }
+
+    // Every visible text of the window.
+    QStringList shownTexts() {
+        QStringList shown;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText")) shown.append(item->property("text").toString());
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        return shown;
+    }
+
+    void shoot(const QString& name) {
+        QTest::qWait(600); // entrance animations end before the picture
+        QDir().mkpath(QStringLiteral("screenshots"));
+        window->grabWindow().save(QStringLiteral("screenshots/%1.png").arg(name));
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<ShellFixture>();
+        observer = std::make_unique<ShellRouteObserver>();
+        warnings.clear();
+        AppLocalizations::instance()->setSettingsLocale(QStringLiteral("en"));
+        AppThemeObject::instance()->bindSettings(f->settings.get());
+        AppLocalizations::instance()->bindSettings(f->settings.get());
+    }
+    void cleanup() {
+        engine.reset();
+        AppThemeObject::instance()->bindSettings(nullptr);
+        AppLocalizations::instance()->bindSettings(nullptr);
+        observer.reset();
+        f.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+    }
+
+    // Rail from 900 pixels, bar below, with the route stack unchanged by the resize.
+    void railAndBar() {
+        load(1280, 800);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        go(QStringLiteral("/settings"));
+        const QStringList stack = observer->routeNames();
+        window->resize(899, 700);
+        QTRY_VERIFY(find("bottomBar")->isVisible());
+        QVERIFY(!find("navRail")->isVisible());
+        window->resize(900, 700);
+        QTRY_VERIFY(find("navRail")->isVisible());
+        QVERIFY(!find("bottomBar")->isVisible());
+        QCOMPARE(observer->routeNames(), stack);
+        QCOMPARE(stack, (QStringList{"/home", "/settings"}));
+        go(QStringLiteral("/game"));
+        QCOMPARE(observer->routeNames(), (QStringList{"/home", "/game"}));
+        go(QStringLiteral("/home"));
+        QCOMPARE(observer->routeNames(), (QStringList{"/home"}));
+    }
+
+    // Settings controls store and apply at once: style, theme, language, pieces.
+    void settingsApplyAtOnce() {
+        load(1280, 800, QStringLiteral("/settings"));
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+        auto* layout = find("settingsLayout");
+        QVERIFY(layout);
+        layout->setProperty("selectedIndex", 1);
+        QTRY_VERIFY(find("languageChoice"));
+        QMetaObject::invokeMethod(find("languageChoice"), "chosen", Q_ARG(QString, "tr"));
+        QCOMPARE(f->settings->localeName(), QStringLiteral("tr"));
+        QTRY_COMPARE(AppLocalizations::instance()->localeName(), QStringLiteral("tr"));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("Ayarlar")));
+        QVERIFY(shownTexts().contains(QStringLiteral("Ana sayfa")));
+        QCOMPARE(f->store.values.value("locale"), QStringLiteral("tr"));
+
+        QMetaObject::invokeMethod(find("themeChoice"), "chosen", Q_ARG(QString, "light"));
+        QCOMPARE(f->store.values.value("theme_mode"), QStringLiteral("light"));
+        QVERIFY(!AppThemeObject::instance()->dark());
+
+        layout->setProperty("selectedIndex", 2);
+        QTRY_VERIFY(find("pieceChoice"));
+        QVERIFY(!find("boardStyleCard")->isVisible());
+        f->settings->setAppThemeStyleName(QStringLiteral("classic"));
+        QTRY_VERIFY(find("boardStyleCard")->isVisible());
+        QMetaObject::invokeMethod(find("pieceChoice"), "chosen", Q_ARG(QString, "classic"));
+        QCOMPARE(AppThemeObject::instance()->pieceStyle(), QStringLiteral("classic"));
+        QCOMPARE(f->store.values.value("piece_style"), QStringLiteral("classic"));
+    }
+
+    // Pictures of home, sign-in, registration and settings at both sizes, two styles, both
+    // languages.
+    void screenshots_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const auto& [style, locale] :
+             {std::pair{"brevane", "en"}, std::pair{"midnightPro", "tr"}})
+            for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{420, 860}})
+                QTest::addRow("%s-%s-%dx%d", style, locale, w, h)
+                    << QString::fromLatin1(style) << QString::fromLatin1(locale) << w << h;
+    }
+    void screenshots() {
+        QFETCH(QString, style);
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        waitForTask(f->account->adoptGuestSession(FakeGameService::jwtFor("g1", true, 900)));
+        f->ratings = {ShellFixture::rating("blitz", 1512.4, 37)};
+        f->settings->setAppThemeStyleName(style);
+        f->settings->setLocaleName(locale);
+        const QString tag = QStringLiteral("%1-%2-%3x%4").arg(style, locale).arg(width).arg(height);
+
+        load(width, height);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        QTRY_COMPARE(find("ratingText")->property("text").toString(), QStringLiteral("1512 · #37"));
+        shoot(QStringLiteral("home-") + tag);
+
+        go(QStringLiteral("/settings"));
+        shoot(QStringLiteral("settings-") + tag);
+
+        for (const char* page : {"LoginScreen", "RegisterScreen"}) {
+            QQmlComponent component(engine.get());
+            component.setData(QStringLiteral("import Brevane\n%1 {}").arg(page).toUtf8(), {});
+            QVariant pageItem;
+            const QVariantMap properties{{"session", QVariant::fromValue(f->session.get())},
+                                         {"navigator", QVariant::fromValue(navigator())}};
+            QMetaObject::invokeMethod(navigator(), "openPage", Q_RETURN_ARG(QVariant, pageItem),
+                                      Q_ARG(QVariant, QVariant::fromValue(&component)),
+                                      Q_ARG(QVariant, properties), Q_ARG(QVariant, QVariant()));
+            QCOMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+            shoot(QString::fromLatin1(page).toLower() + QLatin1Char('-') + tag);
+            QMetaObject::invokeMethod(navigator(), "closePage", Q_ARG(QVariant, pageItem),
+                                      Q_ARG(QVariant, false));
+        }
+    }
+};
+
+QTEST_MAIN(ShellViewTest)
+#include "shell_view_test.moc"

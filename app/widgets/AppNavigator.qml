@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Controls
+import Brevane
+
+// The navigator: builds routes by name, keeps the route observer's mirror up to date, and moves
+// between shell destinations with home kept at the bottom.
+StackView {
+    id: nav
+
+    required property ShellRouteObserver observer
+    required property AccountSession session
+    required property AppSettings settings
+    // Shows a transient message at the bottom of the window.
+    property var showMessage: function(text) {}
+
+    // Pages pushed without a route name, with what to call when they close.
+    property var pendingClosers: new Map()
+
+    function componentFor(name) {
+        switch (name) {
+        case "/": return splashRoute
+        case "/game": return gameRoute
+        case "/settings": return settingsRoute
+        case "/leaderboard": return leaderboardRoute
+        case "/profile": return profileRoute
+        case "/history": return historyRoute
+        }
+        return homeRoute
+    }
+
+    function routeNames() { return observer.routeNames() }
+
+    // Builds the initial stack for a start-up route name.
+    function start(initialName) {
+        const names = AppRoutes.initialStack(initialName)
+        for (let i = 0; i < names.length; ++i)
+            pushRoute(names[i], StackView.Immediate)
+    }
+
+    function pushRoute(name, operation) {
+        const canonical = AppRoutes.canonical(name)
+        return nav.push(componentFor(canonical), { routeName: canonical },
+                        operation === undefined ? StackView.PushTransition : operation)
+    }
+
+    // Selecting a shell destination's route.
+    function go(route) {
+        const plan = AppRoutes.planGo(routeNames(), observer.currentRoute, route)
+        if (plan.kind === "stay")
+            return null
+        if (nav.depth - 1 > plan.index)
+            nav.pop(nav.get(plan.index), StackView.Immediate)
+        if (plan.kind === "popTo")
+            return nav.currentItem
+        return pushRoute(route)
+    }
+
+    // The splash hands over to home.
+    function replaceWithHome() {
+        const old = nav.currentItem
+        const item = nav.replace(homeRoute, { routeName: "/home" }, StackView.ReplaceTransition)
+        trackedRoutes[trackedRoutes.indexOf(old)] = item
+        observer.didReplace(old, item, "/home")
+    }
+
+    // The whole stack becomes the single home route.
+    function resetToHome() {
+        nav.clear(StackView.Immediate)
+        pushRoute("/home", StackView.Immediate)
+    }
+
+    // Pushes an unnamed page (sign-in, registration); `onClosed(result)` runs when it closes with
+    // closePage(page, result), or with false when the player goes back.
+    function openPage(component, properties, onClosed) {
+        const item = nav.push(component, properties)
+        nav.pendingClosers.set(item, onClosed)
+        return item
+    }
+
+    function closePage(page, result) {
+        if (nav.currentItem !== page)
+            return
+        const onClosed = nav.pendingClosers.get(page)
+        nav.pendingClosers.delete(page)
+        nav.pop()
+        if (onClosed)
+            onClosed(result === true)
+    }
+
+    // Every change of the stack, also by screens that push or pop themselves, reaches the
+    // observer: routes gone from the stack are popped, new ones pushed with their names.
+    property var trackedRoutes: []
+    onDepthChanged: {
+        const live = []
+        for (let i = 0; i < nav.depth; ++i)
+            live.push(nav.get(i, StackView.DontLoad))
+        for (let i = trackedRoutes.length - 1; i >= 0; --i) {
+            if (live.indexOf(trackedRoutes[i]) < 0)
+                observer.didPop(trackedRoutes[i])
+        }
+        const kept = trackedRoutes.filter(item => live.indexOf(item) >= 0)
+        for (const item of live) {
+            if (item && kept.indexOf(item) < 0) {
+                kept.push(item)
+                observer.didPush(item, item.routeName === undefined ? "" : item.routeName)
+            }
+        }
+        trackedRoutes = kept
+    }
+
+    pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }
+    pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: GameMotion.duration(200) } }
+    popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }
+    popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: GameMotion.duration(200) } }
+    replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }
+    replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: GameMotion.duration(200) } }
+
+    Component {
+        id: splashRoute
+        SplashScreen {
+            property string routeName
+            startup: BrevaneApp.startup
+            onForwardToHome: nav.replaceWithHome()
+        }
+    }
+    Component {
+        id: homeRoute
+        HomeScreen {
+            property string routeName
+            session: nav.session
+            navigator: nav
+        }
+    }
+    Component {
+        id: gameRoute
+        GameScreen {
+            property string routeName
+        }
+    }
+    Component {
+        id: settingsRoute
+        SettingsScreen {
+            property string routeName
+            settings: nav.settings
+            session: nav.session
+            navigator: nav
+        }
+    }
+    Component {
+        id: leaderboardRoute
+        RoutePlaceholderPage {
+            property string routeName
+            objectName: "leaderboardScreen"
+            title: qsTr("Leaderboard")
+            iconName: "emoji_events"
+        }
+    }
+    Component {
+        id: profileRoute
+        RoutePlaceholderPage {
+            property string routeName
+            objectName: "profileScreen"
+            title: qsTr("Profile")
+            iconName: "person"
+        }
+    }
+    Component {
+        id: historyRoute
+        RoutePlaceholderPage {
+            property string routeName
+            objectName: "historyScreen"
+            title: qsTr("History")
+            iconName: "history"
+        }
+    }
+}

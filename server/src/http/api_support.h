@@ -1,0 +1,30 @@
+#pragma once
+
+#include "auth/access_tokens.h"
+#include "http_message.h"
+#include "store/account_store.h"
+
+#include <QDateTime>
+#include <variant>
+
+// Small pieces every REST route shares.
+namespace Api {
+
+// The request's body as a JSON object, or the 400 that refuses it.
+std::variant<Json, HttpResponse> objectBody(const HttpRequest& request);
+// The account of the request's bearer token, or the 401 that refuses it.
+std::variant<Account, HttpResponse>
+authenticate(const HttpRequest& request, const AccessTokens& tokens, AccountStore& accounts);
+// The "limit" query parameter: 20 when absent, at most 100; the 400 when it is not a positive
+// whole number.
+std::variant<int, HttpResponse> limit(const HttpRequest& request);
+
+HttpResponse invalidField(const QString& field, const QString& message);
+// A member that must be a string when present; nullopt when absent, the 400 in `error` when
+// it has another type.
+std::optional<QString> optionalString(const Json& object, const char* name,
+                                      std::optional<HttpResponse>& error);
+// UTC, ISO 8601 with milliseconds and "Z".
+std::string isoUtc(const QDateTime& time);
+
+} // namespace Api

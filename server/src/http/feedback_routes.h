@@ -1,0 +1,11 @@
+#pragma once
+
+#include "http_server.h"
+
+class GameService;
+
+// POST "/api/v1/reports" (201; at most maxReportsPerHour per reporter) and POST "/api/send"
+// (usage events counted by name and page).
+void addFeedbackRoutes(GameService& service, HttpServer& http);
+
+constexpr int maxReportsPerHour = 10;

@@ -1,0 +1,105 @@
+#include "game_routes.h"
+
+#include "api_support.h"
+#include "game_service.h"
+#include "offline_game_check.h"
+
+namespace {
+
+Json nullable(const std::optional<int>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+// "win", "loss" or "draw" from the player's side; the stored text for anything else.
+std::string resultFor(const PlayerGame& row) {
+    const QString& result = row.game.result;
+    if (result == QLatin1String("1/2-1/2")) return "draw";
+    if (result == QLatin1String("1-0")) return row.asWhite ? "win" : "loss";
+    if (result == QLatin1String("0-1")) return row.asWhite ? "loss" : "win";
+    return result.toStdString();
+}
+
+Json historyEntry(const PlayerGame& row) {
+    const GameSide& me = row.asWhite ? row.game.white : row.game.black;
+    const GameSide& them = row.asWhite ? row.game.black : row.game.white;
+    Json delta = nullptr;
+    if (me.ratingBefore && me.ratingAfter) delta = *me.ratingAfter - *me.ratingBefore;
+    return Json{{"id", row.game.id.toStdString()},
+                {"opponent_name", row.opponentName.toStdString()},
+                {"opponent_id", them.userId ? Json(std::to_string(*them.userId)) : Json(nullptr)},
+                {"bot_level", nullable(them.botLevel)},
+                {"color", row.asWhite ? "white" : "black"},
+                {"category", row.game.category.toStdString()},
+                {"time_control", row.game.timeControl.toStdString()},
+                {"result", resultFor(row)},
+                {"end_reason", row.game.endReason.isEmpty()
+                                   ? Json(nullptr)
+                                   : Json(row.game.endReason.toStdString())},
+                {"ended_at", Api::isoUtc(row.game.endedAt)},
+                {"rated", row.game.rated},
+                {"rating_before", nullable(me.ratingBefore)},
+                {"rating_after", nullable(me.ratingAfter)},
+                {"rating_delta", delta}};
+}
+
+Json opponentEntry(const OpponentStats& stats) {
+    return Json{
+        {"opponent_key", stats.key.toStdString()},
+        {"opponent_id", stats.opponentId ? Json(std::to_string(*stats.opponentId)) : Json(nullptr)},
+        {"opponent_name", stats.opponentName.toStdString()},
+        {"bot_level", nullable(stats.botLevel)},
+        {"games", stats.games},
+        {"wins", stats.wins},
+        {"losses", stats.losses},
+        {"draws", stats.draws},
+        {"rating_delta_sum", stats.ratingDeltaSum}};
+}
+
+HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
+    auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+    if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+    const qint64 userId = std::get<Account>(caller).id;
+    auto body = Api::objectBody(request);
+    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+    auto game = readOfflineGame(std::get<Json>(body), userId);
+    if (auto* refused = std::get_if<HttpResponse>(&game)) return *refused;
+    const FinishedGame& finished = std::get<FinishedGame>(game);
+    return service.database().transaction([&] {
+        auto id = service.games().findUpload(userId, finished.clientGameId);
+        const bool repeat = id.has_value();
+        if (!repeat) id = service.games().store(finished);
+        return HttpResponse::json(200, Json{{"id", id->toStdString()},
+                                            {"client_game_id", finished.clientGameId.toStdString()},
+                                            {"duplicate", repeat}});
+    });
+}
+
+} // namespace
+
+void addGameRoutes(GameService& service, HttpServer& http) {
+    http.route("POST", QStringLiteral("/api/v1/me/games/offline"),
+               [&service](const HttpRequest& request) { return uploadOffline(service, request); });
+    http.route("GET", QStringLiteral("/api/v1/me/games"), [&service](const HttpRequest& request) {
+        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+        auto limit = Api::limit(request);
+        if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+        Json games = Json::array();
+        for (const PlayerGame& row :
+             service.games().gamesOf(std::get<Account>(caller).id, std::get<int>(limit)))
+            games.push_back(historyEntry(row));
+        return HttpResponse::json(200, Json{{"games", games}});
+    });
+    http.route(
+        "GET", QStringLiteral("/api/v1/me/opponents"), [&service](const HttpRequest& request) {
+            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+            if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+            auto limit = Api::limit(request);
+            if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+            Json opponents = Json::array();
+            for (const OpponentStats& stats :
+                 service.games().opponentsOf(std::get<Account>(caller).id, std::get<int>(limit)))
+                opponents.push_back(opponentEntry(stats));
+            return HttpResponse::json(200, Json{{"opponents", opponents}});
+        });
+}

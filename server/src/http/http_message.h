@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+// A request as the handlers see it: a copy, so that it may outlive the connection's parser.
+struct HttpRequest {
+    QByteArray method; // upper case: "GET", "POST", …
+    QString path;
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress remoteAddress;
+
+    // The first header named `name` (case-insensitive), empty when absent.
+    QByteArray header(QByteArrayView name) const;
+    // The value of cookie `name`, empty when absent.
+    QByteArray cookie(QByteArrayView name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static HttpResponse json(int status, const Json& value);
+    // {"error": code, "message": message}: every refusal of the service has this shape.
+    static HttpResponse error(int status, const QString& code, const QString& message);
+    static HttpResponse empty(int status);
+
+    void addHeader(const QByteArray& name, const QByteArray& value) {
+        headers.append({name, value});
+    }
+};

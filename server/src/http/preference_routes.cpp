@@ -1,0 +1,86 @@
+#include "preference_routes.h"
+
+#include "api_support.h"
+#include "game_service.h"
+
+namespace {
+
+enum class Kind { String, Boolean, Number };
+
+struct Member {
+    const char* name;
+    Kind kind;
+};
+
+constexpr Member members[] = {
+    {"theme_preference", Kind::String},   {"locale", Kind::String},
+    {"lobby_time_control", Kind::String}, {"lobby_opponent", Kind::String},
+    {"lobby_seek_mode", Kind::String},    {"lobby_auto_search", Kind::Boolean},
+    {"bot_level", Kind::Number},          {"app_theme_style", Kind::String},
+    {"board_style", Kind::String},        {"piece_style", Kind::String},
+    {"night_board", Kind::Boolean},       {"sound_enabled", Kind::Boolean},
+};
+
+constexpr size_t maxStringLength = 64;
+
+bool fits(const Json& value, Kind kind) {
+    switch (kind) {
+    case Kind::String:
+        return value.is_string() && value.get<std::string>().size() <= maxStringLength;
+    case Kind::Boolean:
+        return value.is_boolean();
+    case Kind::Number:
+        return value.is_number();
+    }
+    return false;
+}
+
+// The known members of `document`, in a fixed order.
+Json known(const Json& document) {
+    Json result = Json::object();
+    for (const Member& m : members)
+        if (const auto it = document.find(m.name); it != document.end() && fits(*it, m.kind))
+            result[m.name] = *it;
+    return result;
+}
+
+Json stored(GameService& service, qint64 userId) {
+    const QByteArray text = service.preferences().document(userId);
+    const Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    return value.is_object() ? known(value) : Json::object();
+}
+
+} // namespace
+
+void addPreferenceRoutes(GameService& service, HttpServer& http) {
+    const QString path = QStringLiteral("/api/v1/me/preferences");
+    http.route("GET", path, [&service](const HttpRequest& request) {
+        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+        return HttpResponse::json(200, stored(service, std::get<Account>(caller).id));
+    });
+    http.route("PATCH", path, [&service](const HttpRequest& request) {
+        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+        auto body = Api::objectBody(request);
+        if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+        const Json& patch = std::get<Json>(body);
+        for (const Member& m : members) {
+            const auto it = patch.find(m.name);
+            if (it != patch.end() && !fits(*it, m.kind))
+                return Api::invalidField(QString::fromLatin1(m.name),
+                                         QStringLiteral("%1 has the wrong type or is too long.")
+                                             .arg(QString::fromLatin1(m.name)));
+        }
+        const qint64 userId = std::get<Account>(caller).id;
+        return service.database().transaction([&] {
+            Json merged = stored(service, userId);
+            const Json accepted = known(patch);
+            for (const auto& [key, value] : accepted.items())
+                merged[key] = value;
+            merged = known(merged);
+            service.preferences().setDocument(userId, QByteArray::fromStdString(merged.dump()));
+            return HttpResponse::json(200, merged);
+        });
+    });
+}

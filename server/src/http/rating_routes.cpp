@@ -1,0 +1,56 @@
+#include "rating_routes.h"
+
+#include "api_support.h"
+#include "game_service.h"
+
+#include <cmath>
+
+namespace {
+
+double rounded(double value) {
+    return std::round(value * 10.0) / 10.0;
+}
+
+} // namespace
+
+void addRatingRoutes(GameService& service, HttpServer& http) {
+    http.route("GET", QStringLiteral("/api/v1/me/ratings"), [&service](const HttpRequest& request) {
+        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+        const qint64 userId = std::get<Account>(caller).id;
+        Json ratings = Json::array();
+        for (const CategoryRating& r : service.ratings().ratings(userId))
+            ratings.push_back({{"category", r.category.toStdString()},
+                               {"rating", rounded(r.value.rating)},
+                               {"rd", rounded(r.value.rd)},
+                               {"games_played", r.gamesPlayed},
+                               {"is_provisional", r.provisional()},
+                               {"rank", service.ratings().rank(userId, r.category)}});
+        return HttpResponse::json(200, Json{{"ratings", ratings}});
+    });
+    http.route(
+        "GET", QStringLiteral("/api/v1/leaderboard"), [&service](const HttpRequest& request) {
+            const QString category = request.query.hasQueryItem(QStringLiteral("category"))
+                                         ? request.query.queryItemValue(QStringLiteral("category"))
+                                         : QStringLiteral("blitz");
+            if (!RatingStore::isCategory(category))
+                return Api::invalidField(
+                    QStringLiteral("category"),
+                    QStringLiteral("category must be bullet, blitz, rapid or classical."));
+            auto limit = Api::limit(request);
+            if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+            Json entries = Json::array();
+            for (const LeaderboardRow& row :
+                 service.ratings().leaderboard(category, std::get<int>(limit)))
+                entries.push_back({{"rank", row.rank},
+                                   {"user_id", std::to_string(row.userId)},
+                                   {"username", row.username.toStdString()},
+                                   {"rating", rounded(row.rating.value.rating)},
+                                   {"rd", rounded(row.rating.value.rd)},
+                                   {"games_played", row.rating.gamesPlayed},
+                                   {"is_provisional", row.rating.provisional()},
+                                   {"is_guest", row.guest}});
+            return HttpResponse::json(
+                200, Json{{"category", category.toStdString()}, {"entries", entries}});
+        });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "auth/login_throttle.h"
+#include "http_server.h"
+#include "store/account_store.h"
+
+#include <QObject>
+
+class GameService;
+
+// "/api/v1/guest", "/login", "/register", "/refresh", "/logout" and DELETE "/api/v1/me".
+// Sign-in, registration and deletion hash on the thread pool and answer later; answers still
+// pending when the service goes away are dropped with it.
+class SessionRoutes : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* cookieName = "brevane_refresh";
+    // Failed sign-ins are answered no sooner than this after the request arrived.
+    static constexpr int failureFloorMs = 400;
+
+    SessionRoutes(GameService& service, HttpServer& http);
+
+private:
+    HttpResponse guest();
+    HttpResponse refresh(const HttpRequest& request);
+    HttpResponse logout(const HttpRequest& request);
+    void login(const HttpRequest& request, HttpServer::Answer answer);
+    void registerAccount(const HttpRequest& request, HttpServer::Answer answer);
+    void deleteAccount(const HttpRequest& request, HttpServer::Answer answer);
+
+    // 200 with {"tokens": …, "user": …} and a new refresh cookie.
+    HttpResponse tokenResponse(const Account& account, const QString& refreshToken) const;
+    QByteArray refreshCookie(const QString& token) const;
+    QByteArray expiredCookie() const;
+
+    GameService& m_service;
+    HttpServer& m_http;
+    LoginThrottle m_throttle;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "realtime/live_game.h"
+
+#include <vector>
+
+class Database;
+
+// The games in progress, kept so that they carry on after the service restarts. A game is
+// written after each move and removed when it ends.
+class LiveGameStore {
+public:
+    // Applies the live games' migrations. Throws DatabaseError.
+    explicit LiveGameStore(Database& db);
+
+    // Writes the games in one transaction, replacing their earlier rows.
+    void save(const std::vector<LiveGameSnapshot>& games);
+    void remove(const QString& id);
+    std::vector<LiveGameSnapshot> loadAll();
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,26 @@
+#include "realtime/realtime_service.h"
+
+#include "game_service.h"
+#include "realtime/upgrade_splitting_server.h"
+
+#include <QDir>
+
+RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
+    : m_service(service), m_backend(service), m_store(service.database()),
+      m_listener(new UpgradeSplittingServer(this)) {
+    options.releaseFile = QDir(service.dataDir()).filePath(QStringLiteral("release.json"));
+    m_hub = std::make_unique<RealtimeHub>(m_backend, m_store, std::move(options));
+    QWebSocketServer* webSockets = &m_listener->webSockets();
+    connect(webSockets, &QWebSocketServer::newConnection, m_hub.get(), [this, webSockets] {
+        while (webSockets->hasPendingConnections())
+            m_hub->accept(std::unique_ptr<QWebSocket>(webSockets->nextPendingConnection()));
+    });
+}
+
+RealtimeService::~RealtimeService() = default;
+
+quint16 RealtimeService::listen(const QHostAddress& address, quint16 port) {
+    if (!m_listener->listen(address, port)) return 0;
+    m_service.httpServer()->bind(m_listener);
+    return m_listener->serverPort();
+}

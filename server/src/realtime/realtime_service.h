@@ -1,0 +1,31 @@
+#pragma once
+
+#include "realtime/live_game_store.h"
+#include "realtime/realtime_hub.h"
+#include "realtime/store_realtime_backend.h"
+
+#include <QHostAddress>
+#include <memory>
+
+class GameService;
+class UpgradeSplittingServer;
+
+// Realtime play on the service's port: "/ws" with its games and bot, over the service's own
+// storage. The service listens through it.
+class RealtimeService : public QObject {
+    Q_OBJECT
+public:
+    RealtimeService(GameService& service, RealtimeOptions options);
+    ~RealtimeService() override;
+
+    // Listens on `address`:`port` (0: a free port) for WebSockets and the service's HTTP
+    // requests; yields the port, or 0 when it is taken.
+    quint16 listen(const QHostAddress& address, quint16 port);
+
+private:
+    GameService& m_service;
+    StoreRealtimeBackend m_backend;
+    LiveGameStore m_store;
+    std::unique_ptr<RealtimeHub> m_hub;
+    UpgradeSplittingServer* m_listener;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "realtime/realtime_backend.h"
+
+class GameService;
+
+// The realtime side's view of the service's accounts, tokens, ratings and finished games.
+class StoreRealtimeBackend : public RealtimeBackend {
+public:
+    // The fixed deviation a game against the bot is rated with: its levels are well known.
+    static constexpr double botDeviation = 60.0;
+
+    explicit StoreRealtimeBackend(GameService& service) : m_service(service) {}
+
+    Identity verifyToken(const QString& token) override;
+    double rating(const QString& uid, const QString& category) override;
+    void recordFinishedGame(const LiveGame& game, qint64 endedAtMs) override;
+    qint64 gamesPlayed() override;
+
+private:
+    GameService& m_service;
+};

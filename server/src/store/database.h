@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+#include <vector>
+
+// A statement failed, or the database could not be opened or migrated.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One numbered step of a module's schema. Versions of a module start at 1 and rise by one; a
+// step's statements run in one transaction and are recorded with it, so a step runs once.
+struct Migration {
+    int version = 0;
+    std::vector<QString> statements;
+};
+
+// The service's storage: one SQLite file in the data folder, opened in WAL mode, used from the
+// thread that opened it. Only the migrations may use SQLite's own dialect; every other statement
+// is portable SQL with "?" placeholders and bound values, never values spliced into the text.
+class Database {
+public:
+    // Opens (creating if needed) `filePath`. Throws DatabaseError.
+    explicit Database(const QString& filePath);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Brings `module`'s schema up to its newest version. Throws DatabaseError.
+    void migrate(const QString& module, const std::vector<Migration>& migrations);
+    // The newest version of `module` applied so far, 0 when none.
+    int schemaVersion(const QString& module);
+
+    // Prepares `sql`, binds `params` in order and runs it. Throws DatabaseError. Read rows with
+    // next()/value() on the returned query.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Runs `work` in a transaction, committed when it returns and rolled back when it throws.
+    // Nested calls join the outer transaction.
+    template <typename Work> auto transaction(Work&& work) {
+        Scope scope(*this);
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            scope.commit();
+        } else {
+            auto result = work();
+            scope.commit();
+            return result;
+        }
+    }
+
+    QSqlDatabase& connection() { return m_db; }
+
+private:
+    class Scope {
+    public:
+        explicit Scope(Database& db);
+        ~Scope();
+        void commit();
+
+    private:
+        Database& m_db;
+        bool m_outer = false;
+        bool m_done = false;
+    };
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+};

@@ -1,0 +1,183 @@
+#include "game_store.h"
+
+#include <QUuid>
+#include <limits>
+#include <map>
+
+namespace {
+
+const std::vector<Migration>& migrations() {
+    static const std::vector<Migration> list = {
+        {1,
+         {QStringLiteral("CREATE TABLE games ("
+                         "id TEXT PRIMARY KEY, "
+                         "white_user_id INTEGER, black_user_id INTEGER, "
+                         "white_bot_level INTEGER, black_bot_level INTEGER, "
+                         "white_left_name TEXT, black_left_name TEXT, "
+                         "white_rating_before INTEGER, white_rating_after INTEGER, "
+                         "black_rating_before INTEGER, black_rating_after INTEGER, "
+                         "time_control TEXT NOT NULL, category TEXT NOT NULL, "
+                         "moves TEXT NOT NULL, result TEXT NOT NULL, end_reason TEXT NOT NULL, "
+                         "rated INTEGER NOT NULL, "
+                         "started_at INTEGER NOT NULL, ended_at INTEGER NOT NULL, "
+                         "uploader_id INTEGER, client_game_id TEXT, "
+                         "UNIQUE (uploader_id, client_game_id))"),
+          QStringLiteral("CREATE INDEX games_by_white ON games (white_user_id, ended_at)"),
+          QStringLiteral("CREATE INDEX games_by_black ON games (black_user_id, ended_at)")}},
+    };
+    return list;
+}
+
+template <typename T> QVariant optional(const std::optional<T>& v) {
+    return v.has_value() ? QVariant::fromValue(v.value()) : QVariant();
+}
+
+std::optional<qint64> readId(const QVariant& v) {
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+}
+std::optional<int> readInt(const QVariant& v) {
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+const QString selectGames = QStringLiteral(
+    "SELECT g.id, g.white_user_id, g.black_user_id, g.white_bot_level, g.black_bot_level, "
+    "COALESCE(wu.username, g.white_left_name), COALESCE(bu.username, g.black_left_name), "
+    "g.white_rating_before, g.white_rating_after, g.black_rating_before, g.black_rating_after, "
+    "g.time_control, g.category, g.moves, g.result, g.end_reason, g.rated, g.started_at, "
+    "g.ended_at, g.client_game_id "
+    "FROM games g LEFT JOIN users wu ON wu.id = g.white_user_id "
+    "LEFT JOIN users bu ON bu.id = g.black_user_id "
+    "WHERE g.white_user_id = ? OR g.black_user_id = ? "
+    "ORDER BY g.ended_at DESC, g.started_at DESC, g.id DESC");
+
+// Text columns are NOT NULL; a null QString would bind as NULL.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString sideName(const GameSide& side, const QString& stored) {
+    if (side.botLevel) return QStringLiteral("Bot");
+    return stored.isEmpty() ? GameStore::deletedPlayerName() : stored;
+}
+
+} // namespace
+
+QString GameStore::deletedPlayerName() {
+    return QStringLiteral("[deleted]");
+}
+
+GameStore::GameStore(Database& db) : m_db(db) {
+    m_db.migrate(QStringLiteral("games"), migrations());
+}
+
+QString GameStore::store(const FinishedGame& game) {
+    const QString id =
+        game.id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : game.id;
+    const bool upload = !game.clientGameId.isEmpty();
+    QVariant uploader;
+    if (upload)
+        uploader = optional(game.white.userId.has_value() ? game.white.userId : game.black.userId);
+    m_db.exec(
+        QStringLiteral("INSERT INTO games (id, white_user_id, black_user_id, white_bot_level, "
+                       "black_bot_level, white_rating_before, white_rating_after, "
+                       "black_rating_before, black_rating_after, time_control, category, moves, "
+                       "result, end_reason, rated, started_at, ended_at, uploader_id, "
+                       "client_game_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"),
+        {id, optional(game.white.userId), optional(game.black.userId),
+         optional(game.white.botLevel), optional(game.black.botLevel),
+         optional(game.white.ratingBefore), optional(game.white.ratingAfter),
+         optional(game.black.ratingBefore), optional(game.black.ratingAfter),
+         text(game.timeControl), text(game.category), text(game.moves.join(QLatin1Char(' '))),
+         text(game.result), text(game.endReason), game.rated ? 1 : 0,
+         game.startedAt.toMSecsSinceEpoch(), game.endedAt.toMSecsSinceEpoch(), uploader,
+         upload ? QVariant(game.clientGameId) : QVariant()});
+    return id;
+}
+
+std::optional<QString> GameStore::findUpload(qint64 uploaderId, const QString& clientGameId) {
+    const QVariant id = m_db.scalar(
+        QStringLiteral("SELECT id FROM games WHERE uploader_id = ? AND client_game_id = ?"),
+        {uploaderId, clientGameId});
+    return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
+}
+
+std::vector<PlayerGame> GameStore::gamesOf(qint64 userId, int limit) {
+    QSqlQuery q = m_db.exec(selectGames + QStringLiteral(" LIMIT ?"), {userId, userId, limit});
+    std::vector<PlayerGame> list;
+    while (q.next()) {
+        PlayerGame row;
+        FinishedGame& g = row.game;
+        g.id = q.value(0).toString();
+        g.white = {readId(q.value(1)), readInt(q.value(3)), readInt(q.value(7)),
+                   readInt(q.value(8))};
+        g.black = {readId(q.value(2)), readInt(q.value(4)), readInt(q.value(9)),
+                   readInt(q.value(10))};
+        g.timeControl = q.value(11).toString();
+        g.category = q.value(12).toString();
+        const QString moves = q.value(13).toString();
+        g.moves = moves.isEmpty() ? QStringList() : moves.split(QLatin1Char(' '));
+        g.result = q.value(14).toString();
+        g.endReason = q.value(15).toString();
+        g.rated = q.value(16).toInt() != 0;
+        g.startedAt = QDateTime::fromMSecsSinceEpoch(q.value(17).toLongLong(), Qt::UTC);
+        g.endedAt = QDateTime::fromMSecsSinceEpoch(q.value(18).toLongLong(), Qt::UTC);
+        g.clientGameId = q.value(19).toString();
+        row.asWhite = g.white.userId == userId;
+        row.opponentName = row.asWhite ? sideName(g.black, q.value(6).toString())
+                                       : sideName(g.white, q.value(5).toString());
+        list.push_back(std::move(row));
+    }
+    return list;
+}
+
+std::vector<OpponentStats> GameStore::opponentsOf(qint64 userId, int limit) {
+    std::vector<OpponentStats> list;
+    std::map<QString, size_t> index;
+    for (const PlayerGame& row : gamesOf(userId, std::numeric_limits<int>::max())) {
+        const GameSide& me = row.asWhite ? row.game.white : row.game.black;
+        const GameSide& them = row.asWhite ? row.game.black : row.game.white;
+        const QString key = them.userId     ? QStringLiteral("user:%1").arg(*them.userId)
+                            : them.botLevel ? QStringLiteral("bot:%1").arg(*them.botLevel)
+                                            : QStringLiteral("name:") + row.opponentName;
+        auto [it, fresh] = index.try_emplace(key, list.size());
+        if (fresh) {
+            OpponentStats stats;
+            stats.key = key;
+            stats.opponentId = them.userId;
+            stats.botLevel = them.botLevel;
+            stats.opponentName = row.opponentName;
+            list.push_back(stats);
+        }
+        OpponentStats& stats = list[it->second];
+        ++stats.games;
+        const QString& result = row.game.result;
+        const QString win = row.asWhite ? QStringLiteral("1-0") : QStringLiteral("0-1");
+        const QString loss = row.asWhite ? QStringLiteral("0-1") : QStringLiteral("1-0");
+        if (result == win)
+            ++stats.wins;
+        else if (result == loss)
+            ++stats.losses;
+        else if (result == QLatin1String("1/2-1/2"))
+            ++stats.draws;
+        if (me.ratingBefore && me.ratingAfter)
+            stats.ratingDeltaSum += *me.ratingAfter - *me.ratingBefore;
+    }
+    if (list.size() > static_cast<size_t>(limit)) list.resize(static_cast<size_t>(limit));
+    return list;
+}
+
+void GameStore::forgetPlayer(qint64 userId) {
+    m_db.transaction([&] {
+        // Games with nobody else left in them are this player's alone.
+        m_db.exec(QStringLiteral("DELETE FROM games WHERE (white_user_id = ? AND black_user_id "
+                                 "IS NULL) OR (black_user_id = ? AND white_user_id IS NULL)"),
+                  {userId, userId});
+        m_db.exec(QStringLiteral("UPDATE games SET white_user_id = NULL, white_left_name = ?, "
+                                 "uploader_id = NULL WHERE white_user_id = ?"),
+                  {deletedPlayerName(), userId});
+        m_db.exec(QStringLiteral("UPDATE games SET black_user_id = NULL, black_left_name = ?, "
+                                 "uploader_id = NULL WHERE black_user_id = ?"),
+                  {deletedPlayerName(), userId});
+    });
+}

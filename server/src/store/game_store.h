@@ -1,0 +1,83 @@
+#pragma once
+
+#include "database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// One side of a finished game: an account or a bot level, never both.
+struct GameSide {
+    std::optional<qint64> userId;
+    std::optional<int> botLevel;
+    // The account's ratings in the game's category around this game; absent when unrated.
+    std::optional<int> ratingBefore;
+    std::optional<int> ratingAfter;
+};
+
+// A finished game as history and opponents read it.
+struct FinishedGame {
+    QString id; // made by store() when empty
+    GameSide white;
+    GameSide black;
+    QString timeControl; // "minutes+increment"; empty for offline bot games
+    QString category;    // rating category; empty when there is none
+    QStringList moves;   // UCI, from the standard start position
+    QString result;      // "1-0", "0-1", "1/2-1/2" or "*" when unknown
+    QString endReason;   // "checkmate", "resignation", "timeout", "stalemate", … or empty
+    bool rated = false;
+    QDateTime startedAt; // UTC
+    QDateTime endedAt;   // UTC
+    // Offline uploads: the client's id of the game, unique per uploading account.
+    QString clientGameId;
+};
+
+// One game seen from one account: the row behind a history entry.
+struct PlayerGame {
+    FinishedGame game;
+    bool asWhite = true;
+    QString opponentName; // username, "Bot level N", or the name left by a deleted account
+};
+
+// Per-opponent totals of one account.
+struct OpponentStats {
+    QString key; // "user:<id>", "bot:<level>" or "name:<name>"
+    std::optional<qint64> opponentId;
+    std::optional<int> botLevel;
+    QString opponentName;
+    int games = 0;
+    int wins = 0;
+    int losses = 0;
+    int draws = 0;
+    int ratingDeltaSum = 0;
+};
+
+// Finished games, written once by whoever ends a game (the realtime service for online games,
+// the offline upload for bot games played on the client) and read by history and opponents.
+class GameStore {
+public:
+    // The name a deleted account leaves behind in other players' games.
+    static QString deletedPlayerName();
+
+    // Applies the games migrations. Throws DatabaseError.
+    explicit GameStore(Database& db);
+
+    // Stores `game` and yields its id. Throws DatabaseError.
+    QString store(const FinishedGame& game);
+    // The game stored from an upload of `uploaderId` with `clientGameId`, if any.
+    std::optional<QString> findUpload(qint64 uploaderId, const QString& clientGameId);
+
+    // `userId`'s games, newest first.
+    std::vector<PlayerGame> gamesOf(qint64 userId, int limit);
+    // `userId`'s opponents, most recently met first.
+    std::vector<OpponentStats> opponentsOf(qint64 userId, int limit);
+
+    // For an account being deleted: its games against bots go; in games against people its
+    // side loses the account and its name.
+    void forgetPlayer(qint64 userId);
+
+private:
+    Database& m_db;
+};

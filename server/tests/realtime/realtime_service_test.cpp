@@ -1,0 +1,406 @@
+#include "rt_test_support.h"
+
+#include <chess/game.h>
+#include <chess/notation.h>
+
+using rt::Message;
+using rt::Player;
+using rt::ServerProcess;
+
+namespace {
+
+// Two players paired by human matchmaking, sorted by colour.
+struct Pairing {
+    std::unique_ptr<Player> white;
+    std::unique_ptr<Player> black;
+    QString whiteUid;
+    QString blackUid;
+    QString whiteToken;
+    QString blackToken;
+    QString game;
+};
+
+std::optional<Pairing> pairUp(ServerProcess& server, const QString& timeControl) {
+    Pairing p;
+    p.whiteToken = server.guestToken();
+    p.blackToken = server.guestToken();
+    p.white = std::make_unique<Player>(server.wsUrl());
+    p.black = std::make_unique<Player>(server.wsUrl());
+    p.whiteUid = p.white->login(p.whiteToken);
+    p.blackUid = p.black->login(p.blackToken);
+    if (p.whiteUid.isEmpty() || p.blackUid.isEmpty()) return std::nullopt;
+    for (Player* player : {p.white.get(), p.black.get()}) {
+        player->send("mm", QJsonObject{{"tc", timeControl}, {"opp", "human"}});
+        if (!player->next("notice")) return std::nullopt;
+    }
+    const auto first = p.white->next("mmf");
+    const auto second = p.black->next("mmf");
+    if (!first || !second || first->game != second->game) return std::nullopt;
+    p.game = first->game;
+    if (first->data.value("side").toString() == "b") {
+        std::swap(p.white, p.black);
+        std::swap(p.whiteUid, p.blackUid);
+        std::swap(p.whiteToken, p.blackToken);
+    }
+    return p;
+}
+
+QString endOf(Player& player, QString* reason = nullptr) {
+    const auto end = player.next("end");
+    if (!end) return QStringLiteral("no end");
+    if (reason) *reason = end->data.value("rsn").toString();
+    return end->data.value("res").toString();
+}
+
+} // namespace
+
+class RealtimeServiceTest : public QObject {
+    Q_OBJECT
+
+    // Real clocks; pings every 300 ms so that silence is noticed within a test.
+    ServerProcess m_server{{"--ping-ms", "300"}};
+    // Game clocks twenty times faster: "1+0" lasts 3 s a side, a first move is due in 1.5 s.
+    ServerProcess m_quick{{"--clock-scale", "0.05"}};
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_server.start());
+        QVERIFY(m_quick.start());
+    }
+
+    void helloIsRefused_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no token") << "none"
+                                  << "auth_invalid";
+        QTest::newRow("forged token") << "forged"
+                                      << "auth_invalid";
+        QTest::newRow("expired token") << "expired"
+                                       << "auth_expired";
+        QTest::newRow("other protocol version") << "version"
+                                                << "bad_version";
+    }
+    void helloIsRefused() {
+        QFETCH(QString, what);
+        QFETCH(QString, code);
+        const QString token = m_server.guestToken();
+        QVERIFY(!token.isEmpty());
+        QJsonObject hello{{"v", what == "version" ? 2 : 1}};
+        if (what == "forged") hello.insert("tok", token.left(token.size() - 4) + "AAAA");
+        if (what == "version") hello.insert("tok", token);
+        if (what == "expired")
+            hello.insert("tok", m_server.guestToken(QDateTime::currentDateTimeUtc().addDays(-1)));
+        Player player(m_server.wsUrl());
+        QVERIFY(player.opened());
+        player.send("hello", hello);
+        const auto error = player.next("err");
+        QVERIFY(error);
+        QCOMPARE(error->data.value("c").toString(), code);
+        QVERIFY(player.waitClosed());
+        QVERIFY(!player.untakenTypes().contains("welcome"));
+    }
+
+    // Whatever a client sends, the connection keeps working and answers with defined codes.
+    void hostileFramesGetDefinedAnswers() {
+        const QString token = m_server.guestToken();
+        Player player(m_server.wsUrl());
+        QVERIFY(player.opened());
+        player.send("mm", QJsonObject{{"tc", "3+0"}});
+        QCOMPARE(player.next("err")->data.value("c").toString(), "hello_first");
+        player.send("hello", QJsonObject{{"v", 1}, {"tok", token}});
+        QVERIFY(player.next("welcome"));
+
+        player.sendRaw("not json");
+        player.sendRaw("[1,2,3]");
+        player.sendRaw(R"({"i":1,"d":{}})");
+        player.sendRaw(R"({"t":"","d":{}})");
+        player.sendRaw(R"({"t":"welcome","d":{}})");
+        player.sendRaw(R"({"t":"nonsense","d":{}})");
+        player.sendRaw(
+            QStringLiteral(R"({"t":"mm","d":{"tc":"%1"}})").arg(QString(16384, QLatin1Char('x'))));
+        player.sendRaw(QString(200, QLatin1Char('[')) + QString(200, QLatin1Char(']')));
+        player.sendRaw(QStringLiteral(R"({"t":"mm","d":{"x":%1%2}})")
+                           .arg(QString(40, QLatin1Char('[')), QString(40, QLatin1Char(']'))));
+        player.sendBinary(QByteArray(64, '\1'));
+        player.send("mm", QJsonObject{{"tc", "4+0"}});
+        QCOMPARE(player.next("err")->data.value("c").toString(), "bad_request");
+        player.send("mm", QJsonObject{{"tc", "3+0"}, {"rmin", "low"}});
+        QCOMPARE(player.next("err")->data.value("c").toString(), "bad_request");
+        player.move("nosuchgame", "e2e4");
+        QCOMPARE(player.next("mvrej")->data.value("c").toString(), "game_over");
+        player.send("rs", {}, "nosuchgame");
+        QCOMPARE(player.next("err")->data.value("c").toString(), "game_over");
+        player.send("res", QJsonObject{{"g", "nosuchgame"}});
+        QCOMPARE(player.next("err")->data.value("c").toString(), "game_over");
+
+        player.send("mm", QJsonObject{{"tc", "30+20"}, {"opp", "human"}});
+        QCOMPARE(player.next("notice")->data.value("c").toString(), "queued");
+        player.send("mmx");
+        QStringList left = player.untakenTypes();
+        left.removeAll("stats");
+        left.removeAll("ping");
+        QCOMPARE(left, QStringList());
+
+        // A burst far above what a person sends is cut off with one error.
+        for (int i = 0; i < 200; ++i)
+            player.send("pong", QJsonObject{{"seq", i}});
+        QCOMPARE(player.next("err")->data.value("c").toString(), "rate_limited");
+        QVERIFY(!player.closed());
+    }
+
+    void fullGameEndsInMate() {
+        auto pairing = pairUp(m_server, "3+0");
+        QVERIFY(pairing);
+        Player& white = *pairing->white;
+        Player& black = *pairing->black;
+        const QString g = pairing->game;
+        for (Player* player : {&white, &black}) {
+            const auto opp = player->next("opp");
+            QVERIFY(opp);
+            QCOMPARE(opp->data.value("uid").toString(),
+                     player == &white ? pairing->blackUid : pairing->whiteUid);
+            QCOMPARE(opp->data.value("rtg").toInt(), 1500);
+            const auto state = player->next("state");
+            QCOMPARE(state->data.value("st").toObject().value("fen").toString(),
+                     QString::fromStdString(chess::Position().fen()));
+        }
+        white.send("mm", QJsonObject{{"tc", "3+0"}});
+        QCOMPARE(white.next("err")->data.value("c").toString(), "in_game");
+
+        black.move(g, "e7e5"); // out of turn
+        auto rejected = black.next("mvrej");
+        QCOMPARE(rejected->data.value("c").toString(), "illegal_move");
+        QCOMPARE(rejected->data.value("st").toObject().value("turn").toString(), "w");
+        QVERIFY(black.next("state"));
+
+        qint64 lastSeq = 0;
+        const QStringList moves{"f2f3", "e7e5", "g2g4", "d8h4"};
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? white : black;
+            if (i == 1) {
+                white.send("qc", QJsonObject{{"g", g}, {"c", "gg"}}, g);
+                const auto chat = black.next("qcm");
+                QCOMPARE(chat->data.value("from").toString(), pairing->whiteUid);
+                QCOMPARE(chat->data.value("c").toString(), "gg");
+                mover.move(g, "e7e1"); // not a legal move
+                QCOMPARE(mover.next("mvrej")->data.value("c").toString(), "illegal_move");
+                QVERIFY(mover.next("state"));
+            }
+            mover.move(g, moves[i]);
+            QCOMPARE(
+                mover.next("mvok")->data.value("st").toObject().value("moves").toArray().size(),
+                i + 1);
+            for (Player* player : {&white, &black}) {
+                const auto state = player->next("state");
+                QVERIFY(state);
+                QCOMPARE(rt::movesOf(*state), moves.mid(0, i + 1));
+                if (player == &white) {
+                    QVERIFY(state->data.value("seq").toInteger() > lastSeq);
+                    lastSeq = state->data.value("seq").toInteger();
+                }
+            }
+        }
+        for (Player* player : {&white, &black}) {
+            QString reason;
+            QCOMPARE(endOf(*player, &reason), "0-1");
+            QCOMPARE(reason, "checkmate");
+        }
+        white.move(g, "e2e4");
+        QCOMPARE(white.next("mvrej")->data.value("c").toString(), "game_over");
+    }
+
+    // Each row: moves to play first, then draw and resignation steps by "w" or "b".
+    void drawOffersAndResignation_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("white resigns") << QStringList{"w rs"} << "0-1"
+                                       << "resign";
+        QTest::newRow("offer accepted") << QStringList{"w dro", "b dra"} << "1/2-1/2"
+                                        << "draw_agreed";
+        QTest::newRow("offers crossing agree") << QStringList{"b dro", "w dro"} << "1/2-1/2"
+                                               << "draw_agreed";
+        QTest::newRow("offer declined, then black resigns")
+            << QStringList{"w dro", "b drd", "b rs"} << "1-0"
+            << "resign";
+    }
+    void drawOffersAndResignation() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, result);
+        QFETCH(QString, reason);
+        auto pairing = pairUp(m_server, "5+3");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(' ');
+            Player& actor = parts[0] == "w" ? *pairing->white : *pairing->black;
+            Player& other = parts[0] == "w" ? *pairing->black : *pairing->white;
+            actor.send(parts[1], {}, g);
+            if (parts[1] == "dro" && step != steps.last()) {
+                for (Player* player : {&actor, &other})
+                    QCOMPARE(player->next("notice")->data.value("c").toString(), "draw_offered");
+            }
+            if (parts[1] == "drd")
+                QCOMPARE(other.next("notice")->data.value("c").toString(), "draw_declined");
+        }
+        for (Player* player : {pairing->white.get(), pairing->black.get()}) {
+            QString why;
+            QCOMPARE(endOf(*player, &why), result);
+            QCOMPARE(why, reason);
+        }
+        pairing->white->send("rs", {}, g);
+        QCOMPARE(pairing->white->next("err")->data.value("c").toString(), "game_over");
+    }
+
+    void clocksEndGames_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no first move") << QStringList{} << "*"
+                                       << "aborted";
+        QTest::newRow("black's first move never comes") << QStringList{"e2e4"} << "*"
+                                                        << "aborted";
+        QTest::newRow("white's flag falls") << QStringList{"e2e4", "e7e5"} << "0-1"
+                                            << "timeout";
+    }
+    void clocksEndGames() {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, result);
+        QFETCH(QString, reason);
+        auto pairing = pairUp(m_quick, "1+0");
+        QVERIFY(pairing);
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? *pairing->white : *pairing->black;
+            mover.move(pairing->game, moves[i]);
+            QVERIFY(mover.next("mvok"));
+        }
+        QString why;
+        QCOMPARE(endOf(*pairing->black, &why), result);
+        QCOMPARE(why, reason);
+        const auto final = pairing->white->next("state");
+        QVERIFY(final);
+    }
+
+    void botPlaysToTheEnd_data() {
+        QTest::addColumn<QString>("opponent");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("rating");
+        QTest::newRow("bot at level 1") << "bot" << 1 << 400;
+        QTest::newRow("anyone, nobody waiting: the bot") << "any" << 3 << 1000;
+    }
+    void botPlaysToTheEnd() {
+        QFETCH(QString, opponent);
+        QFETCH(int, level);
+        QFETCH(int, rating);
+        Player player(m_quick.wsUrl());
+        QVERIFY(!player.login(m_quick.guestToken()).isEmpty());
+        player.send("mm", QJsonObject{{"tc", "1+0"}, {"opp", opponent}, {"blv", level}});
+        if (opponent == "any")
+            QCOMPARE(player.next("notice")->data.value("c").toString(), "queued");
+        const auto found = player.next("mmf");
+        QVERIFY(found);
+        QCOMPARE(found->data.value("uid").toString(), "bot");
+        QCOMPARE(player.next("opp")->data.value("rtg").toInt(), rating);
+        const QString mySide = found->data.value("side").toString();
+        // Plays the first legal move whenever it is our turn, until the game ends.
+        int bot = 0;
+        while (!player.untakenTypes().contains("end")) {
+            const auto state = player.next("state");
+            QVERIFY(state);
+            const QJsonObject st = state->data.value("st").toObject();
+            if (st.value("st").toString() != "active") break;
+            if (st.value("turn").toString() != mySide) {
+                ++bot;
+                continue;
+            }
+            chess::Game game;
+            QVERIFY(game.loadFen(st.value("fen").toString().toStdString()));
+            const auto legal = game.legalMoves();
+            if (legal.empty()) break;
+            player.move(found->game, QString::fromStdString(chess::moveToUci(legal.front())));
+        }
+        QVERIFY(bot > 0);
+        QString why;
+        QVERIFY(!endOf(player, &why).isEmpty());
+        QVERIFY(!why.isEmpty());
+    }
+
+    // A player who drops comes back with "res"; of two connections the newest plays.
+    void dropAndResume() {
+        auto pairing = pairUp(m_server, "10+0");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        pairing->white->move(g, "e2e4");
+        QVERIFY(pairing->white->next("mvok"));
+        pairing->white->close();
+        QVERIFY(pairing->white->waitClosed());
+        pairing->black->move(g, "e7e5");
+        QVERIFY(pairing->black->next("mvok"));
+
+        Player back(m_server.wsUrl());
+        QVERIFY(back.opened());
+        back.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->whiteToken}});
+        QCOMPARE(back.next("welcome")->data.value("g").toString(), g);
+        back.send("res", QJsonObject{{"g", g}, {"seq", 2}});
+        QCOMPARE(back.next("opp")->data.value("uid").toString(), pairing->blackUid);
+        QCOMPARE(rt::movesOf(*back.next("state")), (QStringList{"e2e4", "e7e5"}));
+
+        Player secondBlack(m_server.wsUrl());
+        QCOMPARE(secondBlack.login(pairing->blackToken), pairing->blackUid);
+        back.move(g, "g1f3");
+        QCOMPARE(rt::movesOf(*secondBlack.next("state")), (QStringList{"e2e4", "e7e5", "g1f3"}));
+        secondBlack.move(g, "b8c6");
+        QVERIFY(secondBlack.next("mvok"));
+        QVERIFY(!pairing->black->untakenTypes().contains("mvok"));
+    }
+
+    // Without pongs or any other frame, the service closes the connection.
+    void silentConnectionIsClosed() {
+        Player talker(m_server.wsUrl());
+        Player silent(m_server.wsUrl());
+        QVERIFY(!talker.login(m_server.guestToken()).isEmpty());
+        silent.setAnswerPings(false);
+        QVERIFY(!silent.login(m_server.guestToken()).isEmpty());
+        const auto first = talker.next("ping");
+        const auto second = talker.next("ping");
+        QVERIFY(first && second);
+        QVERIFY(second->data.value("seq").toInteger() > first->data.value("seq").toInteger());
+        QVERIFY(silent.waitClosed());
+        QVERIFY(!talker.closed());
+    }
+
+    // A game goes on after the service restarts; the time it was down is not charged.
+    void gameSurvivesRestart() {
+        ServerProcess server;
+        QVERIFY(server.start());
+        auto pairing = pairUp(server, "10+0");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        const QStringList moves{"e2e4", "e7e5", "g1f3"};
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? *pairing->white : *pairing->black;
+            mover.move(g, moves[i]);
+            QVERIFY(mover.next("mvok"));
+        }
+        const auto clocks = pairing->black->next("clk");
+        QVERIFY(clocks);
+        const qint64 blackLeft = clocks->data.value("cb").toInteger();
+        server.kill();
+        QVERIFY(pairing->black->waitClosed());
+        QVERIFY(server.start());
+
+        Player black(server.wsUrl());
+        QVERIFY(black.opened());
+        black.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->blackToken}});
+        QCOMPARE(black.next("welcome")->data.value("g").toString(), g);
+        black.send("res", QJsonObject{{"g", g}});
+        const auto state = black.next("state");
+        QCOMPARE(rt::movesOf(*state), moves);
+        QVERIFY(state->data.value("st").toObject().value("cb").toInteger() >= blackLeft - 250);
+        black.move(g, "b8c6");
+        QVERIFY(black.next("mvok"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RealtimeServiceTest)
+#include "realtime_service_test.moc"

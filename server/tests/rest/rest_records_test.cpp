@@ -1,0 +1,423 @@
+#include "rating/rating_store.h"
+#include "server_fixture.h"
+#include "store/account_store.h"
+#include "store/database.h"
+#include "store/report_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QTest>
+
+namespace {
+
+const QJsonObject foolsMate{{"client_game_id", "9b2e4c1a-7d3f-4e6b-8a5c-1f2e3d4c5b6a"},
+                            {"bot_level", 3},
+                            {"moves", QJsonArray{"f2f3", "e7e5", "g2g4", "d8h4"}},
+                            {"started_at", "2026-03-05T14:07:09.120Z"},
+                            {"ended_at", "2026-03-05T14:09:00.000Z"},
+                            {"end_reason", "checkmate"}};
+
+QJsonObject with(QJsonObject draft, const QString& key, const QJsonValue& value) {
+    if (value.isUndefined())
+        draft.remove(key);
+    else
+        draft[key] = value;
+    return draft;
+}
+
+} // namespace
+
+class RestRecordsTest : public QObject {
+    Q_OBJECT
+
+private:
+    ServerProcess m_server;
+
+    Session guest() {
+        return sessionFrom(m_server.request("POST", "/api/v1/guest", "{}",
+                                            {{"Content-Type", "application/json"}}));
+    }
+    HttpReply patch(const QString& bearer, const QByteArray& body) {
+        return m_server.request("PATCH", "/api/v1/me/preferences", body,
+                                {{"Content-Type", "application/json"},
+                                 {"Authorization", "Bearer " + bearer.toLatin1()}});
+    }
+    void writeDataFile(const QString& name, const QByteArray& content) {
+        QSaveFile file(QDir(m_server.dataDir()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        QVERIFY(file.commit());
+    }
+    std::unique_ptr<Database> openDatabase() {
+        return std::make_unique<Database>(QDir(m_server.dataDir()).filePath("brevane.sqlite"));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void preferencesMergeAndIgnoreUnknownMembers() {
+        const Session session = guest();
+        QCOMPARE(m_server.get("/api/v1/me/preferences", session.access).body, QByteArray("{}"));
+        QCOMPARE(patch(session.access,
+                       "{\"theme_preference\":\"dark\",\"bot_level\":4,\"color\":\"red\"}")
+                     .status,
+                 200);
+        QCOMPARE(patch(session.access, "{\"sound_enabled\":false,\"bot_level\":5}").status, 200);
+        const QJsonObject stored = m_server.get("/api/v1/me/preferences", session.access).object();
+        QCOMPARE(stored,
+                 QJsonObject(
+                     {{"theme_preference", "dark"}, {"bot_level", 5}, {"sound_enabled", false}}));
+    }
+
+    void preferenceRefusals_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("string as boolean")
+            << QByteArray("{\"night_board\":\"1\"}") << "night_board";
+        QTest::newRow("number as string") << QByteArray("{\"locale\":7}") << "locale";
+        QTest::newRow("string as number") << QByteArray("{\"bot_level\":\"3\"}") << "bot_level";
+        QTest::newRow("null") << QByteArray("{\"board_style\":null}") << "board_style";
+        QTest::newRow("not an object") << QByteArray("[\"dark\"]") << "";
+        QTest::newRow("not JSON") << QByteArray("theme=dark") << "";
+    }
+    void preferenceRefusals() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, field);
+        const Session session = guest();
+        QCOMPARE(patch(session.access, "{\"piece_style\":\"classic\"}").status, 200);
+        const HttpReply reply =
+            patch(session.access, "{\"theme_preference\":\"light\"," + body.mid(1));
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.at("field").toString(), field);
+        // A refused patch changes nothing, also not its valid members.
+        QCOMPARE(m_server.get("/api/v1/me/preferences", session.access).object(),
+                 QJsonObject({{"piece_style", "classic"}}));
+    }
+
+    void offlineGameChecks_data() {
+        QTest::addColumn<QJsonObject>("draft");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("mate as claimed") << foolsMate << "";
+        QTest::newRow("no reason") << with(foolsMate, "end_reason", QJsonValue::Undefined) << "";
+        QTest::newRow("null reason") << with(foolsMate, "end_reason", QJsonValue::Null) << "";
+        QTest::newRow("resigned, no moves")
+            << with(with(foolsMate, "moves", QJsonArray()), "end_reason", "resignation") << "";
+        QTest::newRow("id not a UUID")
+            << with(foolsMate, "client_game_id", "game-1") << "client_game_id";
+        QTest::newRow("id missing")
+            << with(foolsMate, "client_game_id", QJsonValue::Undefined) << "client_game_id";
+        QTest::newRow("level a fraction") << with(foolsMate, "bot_level", 2.5) << "bot_level";
+        QTest::newRow("level a string") << with(foolsMate, "bot_level", "3") << "bot_level";
+        QTest::newRow("illegal move") << with(foolsMate, "moves", QJsonArray{"e2e5"}) << "moves";
+        QTest::newRow("move after mate")
+            << with(foolsMate, "moves", QJsonArray{"f2f3", "e7e5", "g2g4", "d8h4", "e1f2"})
+            << "moves";
+        QTest::newRow("move not a string")
+            << with(foolsMate, "moves", QJsonArray{"e2e4", 5}) << "moves";
+        QTest::newRow("moves not an array") << with(foolsMate, "moves", "e2e4") << "moves";
+        QTest::newRow("start unreadable")
+            << with(foolsMate, "started_at", "yesterday") << "started_at";
+        QTest::newRow("end before start")
+            << with(foolsMate, "ended_at", "2026-03-05T14:00:00.000Z") << "ended_at";
+        QTest::newRow("mate claimed, none on board")
+            << with(foolsMate, "moves", QJsonArray{"e2e4"}) << "end_reason";
+        QTest::newRow("stalemate claimed on a mate")
+            << with(foolsMate, "end_reason", "stalemate") << "end_reason";
+        QTest::newRow("resigned after mate")
+            << with(foolsMate, "end_reason", "resignation") << "end_reason";
+        QTest::newRow("unknown reason") << with(foolsMate, "end_reason", "timeout") << "end_reason";
+    }
+    void offlineGameChecks() {
+        QFETCH(QJsonObject, draft);
+        QFETCH(QString, field);
+        const Session session = guest();
+        const HttpReply first = m_server.post("/api/v1/me/games/offline", draft, session.access);
+        QCOMPARE(first.status, field.isEmpty() ? 200 : 400);
+        const auto games = m_server.get("/api/v1/me/games", session.access).at("games").toArray();
+        QCOMPARE(games.size(), field.isEmpty() ? 1 : 0);
+        if (!field.isEmpty()) {
+            QCOMPARE(first.at("field").toString(), field);
+            // The client gives a game up after three identical refusals: they must be identical.
+            QCOMPARE(m_server.post("/api/v1/me/games/offline", draft, session.access).body,
+                     first.body);
+        }
+    }
+
+    void offlineGameIsStoredOnce() {
+        const Session session = guest();
+        const QJsonObject draft = with(foolsMate, "bot_level", 9);
+        const HttpReply first = m_server.post("/api/v1/me/games/offline", draft, session.access);
+        const HttpReply again = m_server.post("/api/v1/me/games/offline", draft, session.access);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.at("id"), first.at("id"));
+        const auto games = m_server.get("/api/v1/me/games", session.access).at("games").toArray();
+        QCOMPARE(games.size(), 1);
+        QCOMPARE(games[0].toObject()["bot_level"].toInt(), 9);
+        // Another player may use the same client id: it is theirs alone.
+        const Session other = guest();
+        QCOMPARE(m_server.post("/api/v1/me/games/offline", draft, other.access).status, 200);
+        QVERIFY(m_server.post("/api/v1/me/games/offline", draft, other.access).at("id") !=
+                first.at("id"));
+    }
+
+    void historyRecordsHaveEveryMember() {
+        const Session session = guest();
+        QCOMPARE(m_server.post("/api/v1/me/games/offline", foolsMate, session.access).status, 200);
+        const QJsonObject newer =
+            with(with(with(foolsMate, "client_game_id", "0e8c9f1a-2b3c-4d5e-8f70-a1b2c3d4e5f6"),
+                      "ended_at", "2026-03-06T10:00:00Z"),
+                 "moves", QJsonArray{"e2e4"});
+        QCOMPARE(m_server
+                     .post("/api/v1/me/games/offline", with(newer, "end_reason", "resignation"),
+                           session.access)
+                     .status,
+                 200);
+
+        const auto games = m_server.get("/api/v1/me/games", session.access).at("games").toArray();
+        QCOMPARE(games.size(), 2);
+        const QJsonObject latest = games[0].toObject();
+        QCOMPARE(latest["ended_at"].toString(), QString("2026-03-06T10:00:00.000Z"));
+        const QStringList keys = {"id",           "opponent_name", "opponent_id",  "bot_level",
+                                  "color",        "category",      "time_control", "result",
+                                  "end_reason",   "ended_at",      "rated",        "rating_before",
+                                  "rating_after", "rating_delta"};
+        QCOMPARE(latest.keys().size(), keys.size());
+        for (const QString& key : keys)
+            QVERIFY2(latest.contains(key), qPrintable(key));
+        QCOMPARE(latest["opponent_name"].toString(), QString("Bot"));
+        QCOMPARE(latest["bot_level"].toInt(), 3);
+        QCOMPARE(latest["result"].toString(), QString("loss"));
+        QCOMPARE(latest["end_reason"].toString(), QString("resignation"));
+        QCOMPARE(latest["rated"], QJsonValue(false));
+        QVERIFY(latest["rating_delta"].isNull());
+        QVERIFY(latest["opponent_id"].isNull());
+        QVERIFY(latest["id"].isString() && latest["color"].isString());
+
+        QCOMPARE(
+            m_server.get("/api/v1/me/games?limit=1", session.access).at("games").toArray().size(),
+            1);
+        QCOMPARE(m_server.get("/api/v1/me/games?limit=0", session.access).status, 400);
+        QCOMPARE(m_server.get("/api/v1/me/games?limit=x", session.access).status, 400);
+
+        const auto opponents =
+            m_server.get("/api/v1/me/opponents", session.access).at("opponents").toArray();
+        QCOMPARE(opponents.size(), 1);
+        const QJsonObject bot = opponents[0].toObject();
+        QCOMPARE(bot["opponent_name"].toString(), QString("Bot"));
+        QCOMPARE(bot["games"].toInt(), 2);
+        QCOMPARE(bot["losses"].toInt(), 2);
+        QCOMPARE(bot["wins"].toInt(), 0);
+        QCOMPARE(bot["draws"].toInt(), 0);
+        QCOMPARE(bot["rating_delta_sum"].toInt(), 0);
+        QCOMPARE(bot["bot_level"].toInt(), 3);
+        QVERIFY(bot["opponent_key"].isString());
+    }
+
+    void ratingsStartProvisional() {
+        const Session session = guest();
+        const auto ratings =
+            m_server.get("/api/v1/me/ratings", session.access).at("ratings").toArray();
+        QStringList categories;
+        for (const QJsonValue& value : ratings) {
+            const QJsonObject r = value.toObject();
+            categories << r["category"].toString();
+            QCOMPARE(r["rating"].toDouble(), 1500.0);
+            QCOMPARE(r["rd"].toDouble(), 350.0);
+            QCOMPARE(r["games_played"].toInt(), 0);
+            QCOMPARE(r["is_provisional"], QJsonValue(true));
+            QCOMPARE(r["rank"].toInt(), 0);
+        }
+        QCOMPARE(categories, QStringList({"bullet", "blitz", "rapid", "classical"}));
+    }
+
+    void leaderboardRanksSettledPlayers() {
+        const Session strong = guest();
+        const Session steady = guest();
+        const Session newcomer = guest();
+        {
+            auto db = openDatabase();
+            AccountStore accounts(*db);
+            RatingStore ratings(*db);
+            // Enough games to bring the deviation under the provisional line.
+            for (int i = 0; i < 30; ++i) {
+                ratings.recordResultAgainst(strong.userId.toLongLong(), "rapid", {1600, 50, 0.06},
+                                            1.0);
+                ratings.recordResultAgainst(steady.userId.toLongLong(), "rapid", {1600, 50, 0.06},
+                                            0.5);
+            }
+            ratings.recordResultAgainst(newcomer.userId.toLongLong(), "rapid", {1600, 50, 0.06},
+                                        1.0);
+        }
+        const HttpReply board = m_server.get("/api/v1/leaderboard?category=rapid&limit=10");
+        QCOMPARE(board.status, 200);
+        const auto entries = board.at("entries").toArray();
+        QCOMPARE(entries.size(), 3);
+        const QJsonObject first = entries[0].toObject();
+        QCOMPARE(first["username"].toString(), strong.username);
+        QCOMPARE(first["rank"].toInt(), 1);
+        QCOMPARE(first["is_provisional"], QJsonValue(false));
+        QCOMPARE(first["is_guest"], QJsonValue(true));
+        QCOMPARE(first["games_played"].toInt(), 30);
+        QCOMPARE(first["user_id"].toString(), strong.userId);
+        QCOMPARE(entries[1].toObject()["username"].toString(), steady.username);
+        QCOMPARE(entries[1].toObject()["rank"].toInt(), 2);
+        QCOMPARE(entries[2].toObject()["username"].toString(), newcomer.username);
+        QCOMPARE(entries[2].toObject()["rank"].toInt(), 0);
+        QCOMPARE(entries[2].toObject()["is_provisional"], QJsonValue(true));
+
+        QCOMPARE(m_server.get("/api/v1/leaderboard?category=rapid&limit=1")
+                     .at("entries")
+                     .toArray()
+                     .size(),
+                 1);
+        QCOMPARE(m_server.get("/api/v1/leaderboard").at("category").toString(), QString("blitz"));
+        QCOMPARE(m_server.get("/api/v1/leaderboard?category=chess960").status, 400);
+
+        const auto mine = m_server.get("/api/v1/me/ratings", steady.access).at("ratings").toArray();
+        QCOMPARE(mine[2].toObject()["rank"].toInt(), 2);
+        QVERIFY(mine[2].toObject()["rd"].toDouble() <= 110.0);
+    }
+
+    void reports() {
+        const Session reporter = guest();
+        const Session reported = guest();
+        const auto report = [&](const QJsonObject& body) {
+            return m_server.post("/api/v1/reports", body, reporter.access);
+        };
+        QCOMPARE(report({{"reported_user_id", reported.userId},
+                         {"reason", "  Suspected cheating "},
+                         {"game_id", "9B2E4C1A-7D3F-4E6B-8A5C-1F2E3D4C5B6A"}})
+                     .status,
+                 201);
+        QCOMPARE(report({{"reported_user_id", reported.userId}, {"reason", "ab"}}).status, 400);
+        QCOMPARE(report({{"reported_user_id", reporter.userId}, {"reason", "myself"}}).status, 400);
+        QCOMPARE(report({{"reported_user_id", 5}, {"reason", "number id"}}).status, 400);
+        QCOMPARE(report({{"reported_user_id", reported.userId},
+                         {"reason", "bad game"},
+                         {"game_id", "not-a-uuid"}})
+                     .status,
+                 400);
+        QCOMPARE(m_server
+                     .post("/api/v1/reports",
+                           {{"reported_user_id", reported.userId}, {"reason", "x y z"}})
+                     .status,
+                 401);
+        for (int i = 1; i < 10; ++i)
+            QCOMPARE(report({{"reported_user_id", reported.userId}, {"reason", "again"}}).status,
+                     201);
+        QCOMPARE(report({{"reported_user_id", reported.userId}, {"reason", "once more"}}).status,
+                 429);
+    }
+
+    void versionFollowsTheReleaseFile() {
+        const auto check = [&](int build) {
+            return m_server.get(
+                QStringLiteral("/api/v1/version?platform=linux&build=%1").arg(build));
+        };
+        QCOMPARE(check(32).object(), QJsonObject({{"update", "none"}}));
+        writeDataFile("release.json",
+                      "{\"version\":\"1.2.0\",\"build\":40,\"min_build\":30, "
+                      "\"download_url\":\"https://example.org/brevane-1.2.0.tar.gz\", "
+                      "\"notes\":{\"en\":\"Faster\",\"tr\":\"Daha "
+                      "hızlı\"},\"platforms\":[\"linux\",\"macos\"]}");
+        const HttpReply soft = check(32);
+        QCOMPARE(soft.at("update").toString(), QString("soft"));
+        const QJsonObject latest = soft.at("latest").toObject();
+        QCOMPARE(latest["version"].toString(), QString("1.2.0"));
+        QCOMPARE(latest["build"].toInt(), 40);
+        QCOMPARE(latest["download_url"].toString(),
+                 QString("https://example.org/brevane-1.2.0.tar.gz"));
+        QCOMPARE(latest["notes"].toObject()["tr"].toString(), QString("Daha hızlı"));
+        QCOMPARE(check(29).at("update").toString(), QString("hard"));
+        QCOMPARE(check(40).at("update").toString(), QString("none"));
+        QCOMPARE(m_server.get("/api/v1/version?platform=windows&build=1").at("update").toString(),
+                 QString("none"));
+        QCOMPARE(m_server.get("/api/v1/version?platform=linux").status, 400);
+
+        writeDataFile("release.json", "{\"version\":\"1.3.0\",\"build\":50,\"mandatory\":true}");
+        QCOMPARE(check(45).at("update").toString(), QString("hard"));
+        QFile::remove(QDir(m_server.dataDir()).filePath("release.json"));
+        QCOMPARE(check(45).at("update").toString(), QString("none"));
+    }
+
+    void announcementsArePublishedOnly() {
+        QCOMPARE(m_server.get("/api/v1/announcements?limit=20").body, QByteArray("[]"));
+        writeDataFile(
+            "announcements.json",
+            "[ "
+            "{\"id\":\"old\",\"title_en\":\"Old\",\"title_tr\":\"Eski\",\"body_en\":\"b\",\"body_"
+            "tr\":\"g\", \"published_at\":\"2026-01-01T00:00:00Z\",\"published\":true}, "
+            "{\"id\":\"draft\",\"title_en\":\"Draft\",\"published_at\":\"2026-01-02T00:00:00Z\","
+            "\"published\":false}, "
+            "{\"id\":\"future\",\"title_en\":\"Soon\",\"published_at\":\"2999-01-01T00:00:00Z\","
+            "\"published\":true}, "
+            "{\"id\":\"new\",\"title_en\":\"New\",\"kind\":\"news\",\"published_at\":\"2026-02-"
+            "01T00:00:00Z\",\"published\":true} ]");
+        const QJsonArray list =
+            QJsonDocument::fromJson(m_server.get("/api/v1/announcements?limit=20").body).array();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].toObject()["id"].toString(), QString("new"));
+        QCOMPARE(list[1].toObject()["title_tr"].toString(), QString("Eski"));
+        QCOMPARE(list[1].toObject()["published_at"].toString(),
+                 QString("2026-01-01T00:00:00.000Z"));
+        QCOMPARE(QJsonDocument::fromJson(m_server.get("/api/v1/announcements?limit=1").body)
+                     .array()
+                     .size(),
+                 1);
+    }
+
+    void usageEventsAreCounted() {
+        const QJsonObject view{{"type", "event"},
+                               {"payload", QJsonObject{{"website", "brevane-local"},
+                                                       {"url", "/home"},
+                                                       {"title", "Home"},
+                                                       {"id", "install-1"}}}};
+        QJsonObject heartbeat = view;
+        QJsonObject payload = view["payload"].toObject();
+        payload["name"] = "heartbeat";
+        heartbeat["payload"] = payload;
+        QCOMPARE(m_server.post("/api/send", view).status, 200);
+        QCOMPARE(m_server.post("/api/send", view).status, 200);
+        QCOMPARE(m_server.post("/api/send", heartbeat).status, 200);
+        QCOMPARE(m_server.post("/api/send", {{"type", "event"}}).status, 400);
+        QCOMPARE(m_server.post("/api/send", {{"type", "identify"}, {"payload", payload}}).status,
+                 400);
+        auto db = openDatabase();
+        AccountStore accounts(*db);
+        ReportStore counts(*db);
+        QCOMPARE(counts.eventCount("pageview", "/home"), 2);
+        QCOMPARE(counts.eventCount("heartbeat", "/home"), 1);
+    }
+
+    void sitePages_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("home tr") << "/"
+                                 << "tr";
+        QTest::newRow("home en") << "/en"
+                                 << "en";
+        QTest::newRow("learn tr") << "/ogren"
+                                  << "tr";
+        QTest::newRow("learn en") << "/en/learn"
+                                  << "en";
+        QTest::newRow("account tr") << "/hesap"
+                                    << "tr";
+        QTest::newRow("account en, trailing slash") << "/en/account/"
+                                                    << "en";
+    }
+    void sitePages() {
+        QFETCH(QString, path);
+        QFETCH(QString, language);
+        const HttpReply page = m_server.get(path);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.header("Content-Type").startsWith("text/html"));
+        QVERIFY(page.body.contains(QStringLiteral("<html lang=\"%1\">").arg(language).toUtf8()));
+        QVERIFY(page.body.contains("href=\"/site.css\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(RestRecordsTest)
+#include "rest_records_test.moc"

@@ -1,0 +1,208 @@
+// Game controllers against brevane-server on loopback: real sessions, real sockets, real games.
+#include "features/game/game_controller.h"
+#include "platform/app_directories.h"
+#include "services/auth_service.h"
+#include "services/cookie_client.h"
+#include "services/ws_socket.h"
+#include "support/memory_secure_store.h"
+#include "support/wait_for.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A real socket that the test can cut off, as a network drop does: the client hears it closed.
+class DroppableSocket final : public WsSocket {
+public:
+    explicit DroppableSocket(const QUrl& url) : m_inner(defaultWsSocketFactory(url)) {
+        QObject::connect(m_inner.get(), &WsSocket::textReceived, this, &WsSocket::textReceived);
+        QObject::connect(m_inner.get(), &WsSocket::closed, this, &WsSocket::closed);
+    }
+    void send(const QString& text) override {
+        if (m_inner) m_inner->send(text);
+    }
+    QCoro::Task<void> close() override {
+        if (m_inner) co_await m_inner->close();
+    }
+    void drop() {
+        if (!m_inner) return;
+        QObject::disconnect(m_inner.get(), nullptr, this, nullptr);
+        m_inner.reset();
+        emit closed();
+    }
+
+private:
+    std::unique_ptr<WsSocket> m_inner;
+};
+
+// One player: a session of its own and a controller.
+class Player {
+public:
+    Player(const QString& base, const QUrl& ws)
+        : m_dirs(m_dir.path(), m_dir.path()), m_auth([this] { return makeClient(); }, base),
+          controller(&m_auth, options(ws)) {}
+
+    bool connect() {
+        waitForTask(controller.initOnline());
+        return QTest::qWaitFor(
+            [this] { return controller.wsState() == WsConnectionState::connected; }, 10000);
+    }
+    void dropConnection() {
+        if (m_lastSocket) m_lastSocket->drop();
+    }
+
+private:
+    GameControllerOptions options(const QUrl& ws) {
+        GameControllerOptions o;
+        o.ws.endpoint = ws;
+        o.ws.backoff = [](int) { return std::chrono::milliseconds(100); };
+        o.ws.reconnectJitterMs = 1;
+        o.ws.socketFactory = [this](const QUrl& url) {
+            auto socket = std::make_unique<DroppableSocket>(url);
+            m_lastSocket = socket.get();
+            return std::unique_ptr<WsSocket>(std::move(socket));
+        };
+        return o;
+    }
+    QCoro::Task<std::shared_ptr<HttpClient>> makeClient() {
+        co_return co_await createAuthClient(m_dirs, &m_store);
+    }
+
+    QTemporaryDir m_dir;
+    FixedAppDirectories m_dirs;
+    MemorySecureStore m_store;
+    services::AuthService m_auth;
+    QPointer<DroppableSocket> m_lastSocket;
+
+public:
+    GameController controller;
+};
+
+// Plays `uci` for the side to move and waits until both players' boards show it.
+bool play(Player& mover, Player& other, const QString& uci) {
+    const auto move = chess::boardMoveFromUci(uci.toStdString());
+    if (!move || mover.controller.onMove(*move) != MoveResult::accepted) return false;
+    const QString fen = QString::fromStdString(mover.controller.game().fen());
+    return QTest::qWaitFor(
+        [&] {
+            return QString::fromStdString(other.controller.game().fen()) == fen &&
+                   mover.controller.serverMoves().size() == other.controller.serverMoves().size() &&
+                   mover.controller.serverMoves().last() == uci;
+        },
+        10000);
+}
+
+} // namespace
+
+class ControllerE2eTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QProcess m_server;
+    quint16 m_port = 0;
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QUrl ws() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port)); }
+
+    // Two players paired by matchmaking; `white` and `black` point at them by side.
+    bool pair(Player& a, Player& b, Player*& white, Player*& black) {
+        if (!a.connect() || !b.connect()) return false;
+        a.controller.findMatch(0, QStringLiteral("human"), QVariant(), QVariant(),
+                               QStringLiteral("10+0"));
+        b.controller.findMatch(0, QStringLiteral("human"), QVariant(), QVariant(),
+                               QStringLiteral("10+0"));
+        if (!QTest::qWaitFor(
+                [&] {
+                    return a.controller.gameId() && a.controller.gameId() == b.controller.gameId();
+                },
+                10000))
+            return false;
+        if (a.controller.playerSide() == b.controller.playerSide()) return false;
+        white = a.controller.playerSide() == 0 ? &a : &b;
+        black = white == &a ? &b : &a;
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        m_port = freePort();
+        m_server.start(BREVANE_SERVER_PATH,
+                       {"--port", QString::number(m_port), "--data-dir", m_data.path()});
+        QVERIFY(m_server.waitForReadyRead(10000));
+    }
+    void cleanupTestCase() {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void twoPlayersPlayToMate() {
+        Player a(base(), ws()), b(base(), ws());
+        Player *white = nullptr, *black = nullptr;
+        QVERIFY(pair(a, b, white, black));
+        QCOMPARE(a.controller.opponentIsBot(), false);
+        for (const QString& move : QStringList{"f2f3", "e7e5", "g2g4"}) {
+            Player& mover = white->controller.game().sideToMove() == chess::White ? *white : *black;
+            Player& other = &mover == white ? *black : *white;
+            QVERIFY2(play(mover, other, move), qPrintable(move));
+        }
+        QCOMPARE(black->controller.onMove(*chess::boardMoveFromUci("d8h4")), MoveResult::accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.result() && black->controller.result(), 10000);
+        QCOMPARE(white->controller.result(), QStringLiteral("0-1"));
+        QCOMPARE(black->controller.result(), white->controller.result());
+        QCOMPARE(black->controller.reason(), white->controller.reason());
+        QCOMPARE(white->controller.reason(), QStringLiteral("checkmate"));
+        QCOMPARE(white->controller.sanMoves(), (QStringList{"f3", "e5", "g4", "Qh4#"}));
+    }
+
+    void playsTheServiceBot() {
+        Player player(base(), ws());
+        QVERIFY(player.connect());
+        player.controller.findMatch(1, QStringLiteral("bot"), QVariant(), QVariant(),
+                                    QStringLiteral("10+0"));
+        QTRY_VERIFY_WITH_TIMEOUT(player.controller.gameId().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.controller.opponentIsBot(), 10000);
+        GameController& c = player.controller;
+        // Three moves of ours, each answered by the bot.
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(c.game().sideToMove() == c.playerSide(), 10000);
+            const auto moves = c.game().legalMoves();
+            QVERIFY(!moves.empty());
+            QCOMPARE(c.onMove(chess::toBoardMove(moves.front())), MoveResult::accepted);
+            QTRY_VERIFY_WITH_TIMEOUT(c.serverMoves().size() >= 2 * (i + 1) - c.playerSide(), 10000);
+        }
+        c.resign();
+        QTRY_VERIFY_WITH_TIMEOUT(c.result().has_value(), 10000);
+        QCOMPARE(c.result(), c.playerSide() == 0 ? QStringLiteral("0-1") : QStringLiteral("1-0"));
+    }
+
+    // A connection dropped in the middle of a game comes back and resumes the game with "res".
+    void droppedConnectionResumes() {
+        Player a(base(), ws()), b(base(), ws());
+        Player *white = nullptr, *black = nullptr;
+        QVERIFY(pair(a, b, white, black));
+        QVERIFY(play(*white, *black, "e2e4"));
+        const auto game = white->controller.gameId();
+
+        white->dropConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.wsState() != WsConnectionState::connected, 5000);
+        QVERIFY(play(*black, *white, "e7e5")); // reaches White after the resume
+        QTRY_COMPARE_WITH_TIMEOUT(white->controller.wsState(), WsConnectionState::connected, 10000);
+        QCOMPARE(white->controller.gameId(), game);
+        QCOMPARE(white->controller.playerSide(), 0);
+        QVERIFY(play(*white, *black, "g1f3"));
+        QCOMPARE(black->controller.sanMoves(), (QStringList{"e4", "e5", "Nf3"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(ControllerE2eTest)
+#include "controller_e2e_test.moc"
