@@ -4,10 +4,14 @@
 #include "build_config.h"
 #include "features/auth/account_auth_service.h"
 #include "features/auth/account_session.h"
+#include "features/update/update_check_schedule.h"
+#include "features/update/update_controller.h"
 #include "platform/app_directories.h"
+#include "platform/app_lifecycle.h"
 #include "platform/plugin_registry.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/usage_telemetry.h"
 #include "theme/app_settings.h"
 #include "widgets/shell_route_observer.h"
 
@@ -31,6 +35,7 @@ BrevaneApp::BrevaneApp(SecureStore* store, QString apiBase, QObject* parent)
 // The services are shared with a start-up sequence that may still be running: the settings are
 // never disposed, only released; the session service stops announcing and closes its client.
 BrevaneApp::~BrevaneApp() {
+    if (m_telemetry) m_telemetry->dispose();
     if (m_uiAuthService) m_uiAuthService->dispose();
     if (m_onlineAuth) m_onlineAuth->dispose();
 }
@@ -38,6 +43,9 @@ BrevaneApp::~BrevaneApp() {
 BrevaneApp* BrevaneApp::create(QQmlEngine*, QJSEngine*) {
     auto* app = new BrevaneApp(PluginRegistry::instance().secureStore(), BuildConfig::apiBase());
     app->initialise();
+    auto* lifecycle = new GuiAppLifecycle(app);
+    app->usageTelemetry(lifecycle)->start();
+    startUpdateChecks(appUpdateController(), lifecycle);
     return app;
 }
 
@@ -76,6 +84,12 @@ StartupHandle* BrevaneApp::bootstrap() {
             bootstrapApp(std::move(online), std::move(settings), std::move(account)), this);
     }
     return m_bootstrap;
+}
+
+services::UsageTelemetry* BrevaneApp::usageTelemetry(AppLifecycle* lifecycle) {
+    if (!m_telemetry)
+        m_telemetry = new services::UsageTelemetry(settings(), bootstrap(), lifecycle, this);
+    return m_telemetry;
 }
 
 ShellRouteObserver* BrevaneApp::routeObserver() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AccountSession;
+class AppLifecycle;
 class AppSettings;
 class QJSEngine;
 class QQmlApplicationEngine;
@@ -18,7 +19,8 @@ class StartupHandle;
 
 namespace services {
 class AuthService;
-}
+class UsageTelemetry;
+} // namespace services
 namespace features::auth {
 class AuthService;
 }
@@ -61,6 +63,8 @@ public:
     StartupHandle* bootstrap();
     bool isReady() const { return m_ready; }
     ShellRouteObserver* routeObserver();
+    // Usage reports; made on first use with the life-cycle given then.
+    services::UsageTelemetry* usageTelemetry(AppLifecycle* lifecycle = nullptr);
     AccountSession* account();
 
 signals:
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<features::auth::AuthService> m_uiAuthService;
     StartupHandle* m_bootstrap = nullptr;
     ShellRouteObserver* m_routeObserver = nullptr;
+    services::UsageTelemetry* m_telemetry = nullptr;
     AccountSession* m_account = nullptr;
 };
 

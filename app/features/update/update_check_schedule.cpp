@@ -1,0 +1,20 @@
+#include "features/update/update_check_schedule.h"
+
+#include "core/async.h"
+#include "features/update/update_controller.h"
+#include "platform/app_lifecycle.h"
+
+#include <QPointer>
+
+void startUpdateChecks(UpdateController& controller, AppLifecycle* lifecycle) {
+    const QPointer<UpdateController> target(&controller);
+    async::detached(controller.recheck());
+    if (!lifecycle) return;
+    auto wasAway = std::make_shared<bool>(lifecycle->state() != AppLifecycleState::resumed);
+    QObject::connect(lifecycle, &AppLifecycle::stateChanged, lifecycle,
+                     [target, wasAway](AppLifecycleState state) {
+                         const bool foreground = state == AppLifecycleState::resumed;
+                         if (foreground && *wasAway && target) async::detached(target->recheck());
+                         *wasAway = !foreground && state != AppLifecycleState::inactive;
+                     });
+}
