@@ -34,7 +34,10 @@ private slots:
         QVERIFY(m_server.start());
         m_dirs = std::make_unique<FixedAppDirectories>(m_home.path(), m_home.path());
         m_online = std::make_unique<services::AuthService>(
-            [this] { return createAuthClient(*m_dirs, &m_store); }, base());
+            [this]() -> QCoro::Task<std::shared_ptr<HttpClient>> {
+                co_return co_await createAuthClient(*m_dirs, &m_store);
+            },
+            base());
         m_account = std::make_unique<features::auth::AuthService>(base(), *m_online, &m_store);
     }
 
