@@ -10,6 +10,8 @@ StackView {
     required property ShellRouteObserver observer
     required property AccountSession session
     required property AppSettings settings
+    // The route on top, as the route observer mirrors it.
+    readonly property string currentRoute: observer.currentRoute
     // Shows a transient message at the bottom of the window.
     property var showMessage: function(text) {}
 

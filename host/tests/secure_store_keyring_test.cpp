@@ -11,12 +11,15 @@ private slots:
     void pluginsRegisterInTheirOrder() {
         PluginRegistry registry;
         RegisterGeneratedPlugins(registry);
-        QCOMPARE(registry.registeredPlugins(), QStringList({"audio_playback", "local_notifications",
-                                                            "secure_storage", "url_launcher"}));
+        QCOMPARE(registry.registeredPlugins(),
+                 QStringList({"audio_playback", "local_notifications", "secure_storage",
+                              "url_launcher", "desktop_shell"}));
         QVERIFY(registry.audioPlayback());
         QVERIFY(registry.localNotifications());
         QVERIFY(registry.secureStore());
         QVERIFY(registry.urlLauncher());
+        QVERIFY(registry.clipboard());
+        QVERIFY(registry.detachedProcess());
     }
 
     void roundTripThroughTheKeyring() {
