@@ -88,10 +88,12 @@ private slots:
         const auto token = m_account->accessToken();
         QVERIFY(token);
 
+        // The choices are made before the token is known, so that only the one push below
+        // reaches the service: two pushes in flight may arrive in either order.
         AppSettings first(SecureSettingsStorage(&m_store), base());
-        first.setAccessToken(token);
         first.setBotLevel(6);
         first.setNightBoard(true);
+        first.setAccessToken(token);
         QVERIFY(waitForTask(first.syncPrefs()));
         const QJsonObject stored = m_server.get("/api/v1/me/preferences", *token).object();
         QCOMPARE(stored.value("bot_level").toInt(), 6);

@@ -69,6 +69,7 @@ Page {
 
         Item {
             id: bodyHolder
+            objectName: "game-body"
             anchors.fill: parent
             readonly property string key: root.screenState.bodyKey
             property string shownKey: key

@@ -129,6 +129,10 @@ private slots:
                                  .arg(height)
                                  .arg(style, locale);
         QTRY_VERIFY(control(screen.window, locale == "tr" ? "Rakip bul" : "Find a match"));
+        // The picture is taken once the body has faded in.
+        QQuickItem* body = named(screen.window, "game-body");
+        QVERIFY(body);
+        QTRY_COMPARE(body->opacity(), 1.0);
         screen.window->grabWindow().save(name + "-lobby.png");
 
         waitForTask(f.state.startOfflineBotTask(1));
@@ -138,6 +142,7 @@ private slots:
         // The offline banner shows over the board until dismissed.
         QQuickItem* dismiss = named(screen.window, "offline-banner-dismiss");
         QVERIFY(dismiss);
+        QTRY_COMPARE(body->opacity(), 1.0);
         screen.window->grabWindow().save(name + "-board.png");
         if (layout == QLatin1String("portrait")) {
             QVERIFY(named(screen.window, "game-portrait-side-strip"));
