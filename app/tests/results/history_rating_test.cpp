@@ -1,5 +1,5 @@
-#include "json_reply_server.h"
 #include "core/http_client.h"
+#include "json_reply_server.h"
 #include "services/game_history_service.h"
 #include "services/rating_service.h"
 #include "support/wait_for.h"

@@ -1,7 +1,7 @@
+#include "app_bootstrap.h"
 #include "fake_game_service.h"
 #include "features/auth/account_auth_service.h"
 #include "platform/app_directories.h"
-#include "app_bootstrap.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "support/memory_secure_store.h"
