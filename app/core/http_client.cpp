@@ -59,6 +59,9 @@ HttpResponse::HttpResponse(std::shared_ptr<QNetworkAccessManager> manager, QNetw
                            std::optional<std::chrono::milliseconds> timeout, qint64 maxBodyBytes)
     : m_manager(std::move(manager)), m_reply(reply), m_timeout(timeout),
       m_maxBodyBytes(maxBodyBytes) {
+    // The network layer stops taking bytes off the socket once one more than the limit waits
+    // unread, so an overlong body is never held whatever the threads' timing.
+    reply->setReadBufferSize(maxBodyBytes + 1);
     // Checked while the body streams in, so that an overlong one is cut off before it is held.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, maxBodyBytes](qint64 received, qint64 total) {

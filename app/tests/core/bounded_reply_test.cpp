@@ -11,7 +11,9 @@
 // real HTTP client from a server on loopback that sends too much.
 namespace {
 
-constexpr qint64 kFarTooLong = 64 * 1024 * 1024;
+// Far beyond what the kernel buffers on loopback (its receive buffer may grow to 32 MiB here),
+// so that a client that reads on shows in the bytes written.
+constexpr qint64 kFarTooLong = qint64(1024) * 1024 * 1024;
 
 // A token of the given length: three base64url parts, unsigned.
 QByteArray tokenOfLength(qsizetype length) {
@@ -56,8 +58,8 @@ private slots:
         QTest::newRow("one byte over, announced") << kMaxResponseBodyBytes + 1 << true << false;
         QTest::newRow("one byte over, not announced")
             << kMaxResponseBodyBytes + 1 << false << false;
-        QTest::newRow("64 MiB, announced") << kFarTooLong << true << false;
-        QTest::newRow("64 MiB, not announced") << kFarTooLong << false << false;
+        QTest::newRow("1 GiB, announced") << kFarTooLong << true << false;
+        QTest::newRow("1 GiB, not announced") << kFarTooLong << false << false;
     }
 
     void bodyLength() {
@@ -79,7 +81,7 @@ private slots:
         if (length == kFarTooLong) {
             // The client hung up long before the end instead of reading it all.
             QTRY_VERIFY(server.clientLeftEarly);
-            QVERIFY(server.bodyBytesWritten < kFarTooLong / 2);
+            QVERIFY(server.bodyBytesWritten < kFarTooLong / 8);
         }
     }
 
