@@ -78,6 +78,13 @@ private slots:
             QVERIFY2(!rect.isEmpty() && window.contains(rect), qPrintable(text));
         }
 
+        // The search, and back to the form when it is cancelled.
+        QVERIFY(press(screen.window, tr ? "Rakip bul" : "Find a match"));
+        QTRY_VERIFY(accessible(screen.window, tr ? "Aramayı iptal et" : "Cancel search"));
+        QVERIFY(screen.shoot(name + "-searching.png"));
+        QVERIFY(press(screen.window, tr ? "Aramayı iptal et" : "Cancel search"));
+        QTRY_VERIFY(accessible(screen.window, tr ? "Rakip bul" : "Find a match"));
+
         waitForTask(f.state.startOfflineBotTask(1));
         QCOMPARE(f.state.move(52, 36), QStringLiteral("accepted"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
@@ -118,6 +125,7 @@ private slots:
         QTRY_VERIFY(accessible(screen.window, "Play offline instead"));
         QVERIFY(press(screen.window, "Play offline instead"));
         QTRY_VERIFY(accessible(screen.window, "Beginner · ~400"));
+        QVERIFY(screen.shoot("screenshots/game-1280x800-brevane-en-setup.png"));
         QVERIFY(press(screen.window, "Beginner · ~400"));
         QCOMPARE(f.settings->botLevel(), 1);
         QVERIFY(press(screen.window, "Start game"));
