@@ -470,13 +470,6 @@
     </message>
 </context>
 <context>
-    <name>RoutePlaceholderPage</name>
-    <message>
-        <source>This page is on its way.</source>
-        <translation>Bu sayfa yolda.</translation>
-    </message>
-</context>
-<context>
     <name>SettingsScreen</name>
     <message>
         <source>Settings</source>
