@@ -46,11 +46,16 @@ QString HistoryScreenState::ratingSumText(int sum) {
 }
 
 QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) {
-    QString subtitle = game.timeControl + QStringLiteral(" · ") + game.category;
-    if (game.botLevel) subtitle += QStringLiteral(" · bot ") + QString::number(*game.botLevel);
+    // Games played offline carry no time control or category: empty parts are left out rather
+    // than shown as bare separators.
+    QStringList parts;
+    for (const QString& part : {game.timeControl, game.category})
+        if (!part.isEmpty()) parts << part;
+    if (game.botLevel) parts << QStringLiteral("bot ") + QString::number(*game.botLevel);
     if (game.ratingBefore && game.ratingAfter)
-        subtitle += QStringLiteral(" · ") + QString::number(*game.ratingBefore) +
-                    QStringLiteral("→") + QString::number(*game.ratingAfter);
+        parts << QString::number(*game.ratingBefore) + QStringLiteral("→") +
+                     QString::number(*game.ratingAfter);
+    const QString subtitle = parts.join(QStringLiteral(" · "));
     return {{QStringLiteral("title"),
              game.opponentName + QStringLiteral(" · ") + resultLabel(game.result)},
             {QStringLiteral("subtitle"), subtitle},

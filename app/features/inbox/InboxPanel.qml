@@ -23,9 +23,19 @@ Popup {
     x: (areaWidth - width) / 2
     y: asDialog ? (areaHeight - height) / 2 : areaHeight - height
 
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.colors.scrim.r, Theme.colors.scrim.g, Theme.colors.scrim.b, 0.5)
+    }
+
+    // Some styles draw containers see-through; the panel stands on an opaque surface.
     background: Rectangle {
-        color: Theme.colors.surfaceContainerHigh
+        color: Theme.colors.surface
         radius: 20
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.colors.surfaceContainerHigh
+        }
         Rectangle {
             // A sheet has square corners along the window's bottom edge.
             visible: !panel.asDialog
@@ -33,7 +43,7 @@ Popup {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: parent.radius
-            color: parent.color
+            color: Theme.colors.surfaceContainerHigh
         }
     }
 

@@ -28,11 +28,12 @@ ToolButton {
     Rectangle {
         objectName: "notificationBadge"
         visible: inboxState.unreadCount > 0
-        x: bell.width - width - 4
-        y: 4
-        width: Math.max(18, badgeText.implicitWidth + 8)
-        height: 18
-        radius: 9
+        // On the bell's upper right shoulder, leaving the bell itself in sight.
+        x: bell.width / 2 + 2
+        y: 2
+        width: Math.max(16, badgeText.implicitWidth + 8)
+        height: 16
+        radius: 8
         color: Theme.colors.error
         Label {
             id: badgeText

@@ -44,7 +44,10 @@ QVariantMap LeaderboardScreenState::entryRow(const services::LeaderboardEntry& e
     QStringList parts{QString::number(entry.gamesPlayed)};
     if (entry.isProvisional) parts << tr("Provisional");
     if (entry.isGuest) parts << tr("Guest");
-    return {{QStringLiteral("rank"), QLatin1Char('#') + QString::number(entry.rank)},
+    // Provisional players are listed unranked: "—" instead of "#0".
+    const QString rank =
+        entry.rank >= 1 ? QLatin1Char('#') + QString::number(entry.rank) : QStringLiteral("—");
+    return {{QStringLiteral("rank"), rank},
             {QStringLiteral("title"), entry.username},
             {QStringLiteral("subtitle"), parts.join(QStringLiteral(" · "))},
             {QStringLiteral("trailing"), rounded(entry.rating)}};

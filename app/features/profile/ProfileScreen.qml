@@ -76,7 +76,7 @@ AppPageScaffold {
                             spacing: 8
                             Label {
                                 objectName: "profileTitle"
-                                Layout.fillWidth: true
+                                Layout.maximumWidth: header.width - 64 - 16 - 96
                                 text: profileState.title
                                 font: Theme.headlineMedium.font
                                 color: Theme.colors.onSurface
@@ -95,6 +95,7 @@ AppPageScaffold {
                                 color: Theme.colors.onSecondaryContainer
                                 background: Rectangle { radius: height / 2; color: Theme.colors.secondaryContainer }
                             }
+                            Item { Layout.fillWidth: true }
                         }
                         Label {
                             Layout.fillWidth: true

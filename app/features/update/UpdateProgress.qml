@@ -20,6 +20,20 @@ ColumnLayout {
             Layout.fillWidth: true
             value: block.panelState.progress
             Accessible.name: block.panelState.progressText
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.2)
+            }
+            contentItem: Item {
+                implicitHeight: 6
+                Rectangle {
+                    width: parent.width * block.panelState.progress
+                    height: parent.height
+                    radius: 3
+                    color: Theme.colors.primary
+                }
+            }
         }
         Label {
             Layout.fillWidth: true

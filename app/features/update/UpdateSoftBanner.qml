@@ -14,8 +14,14 @@ Pane {
     padding: 16
     background: Rectangle {
         radius: 16
-        color: Theme.colors.surfaceContainerHighest
+        color: Theme.colors.surface
         border.color: Qt.rgba(Theme.colors.outline.r, Theme.colors.outline.g, Theme.colors.outline.b, 0.4)
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: parent.radius - 1
+            color: Theme.colors.surfaceContainerHighest
+        }
     }
 
     contentItem: ColumnLayout {

@@ -43,7 +43,7 @@ private slots:
         const QVariantMap game = row(state.gameRows(), 0);
         QVERIFY2(game["title"].toString().endsWith(QStringLiteral(" · Loss")),
                  qPrintable(game["title"].toString()));
-        QVERIFY2(game["subtitle"].toString().contains(QStringLiteral(" · bot 3")),
+        QVERIFY2(game["subtitle"].toString().endsWith(QStringLiteral("bot 3")),
                  qPrintable(game["subtitle"].toString()));
         QCOMPARE(game["trailing"].toString(), QStringLiteral("—"));
         QCOMPARE(state.opponents().size(), 1);
@@ -110,6 +110,7 @@ private slots:
     }
 
     void gameRows_data() {
+        QTest::addColumn<QString>("timeControl");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QVariant>("before");
         QTest::addColumn<QVariant>("after");
@@ -118,28 +119,40 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("trailing");
-        QTest::newRow("gain") << "win" << QVariant(1500) << QVariant(1512) << QVariant(12)
-                              << QVariant() << "ana · Win"
+        const QVariant none;
+        QTest::newRow("gain") << "3+2"
+                              << "win" << QVariant(1500) << QVariant(1512) << QVariant(12) << none
+                              << "ana · Win"
                               << "3+2 · blitz · 1500→1512"
                               << "+12";
-        QTest::newRow("no change") << "draw" << QVariant(1500) << QVariant(1500) << QVariant(0)
-                                   << QVariant() << "ana · Draw"
-                                   << "3+2 · blitz · 1500→1500"
-                                   << "0";
-        QTest::newRow("loss") << "loss" << QVariant(1500) << QVariant(1495) << QVariant(-5)
-                              << QVariant() << "ana · Loss"
+        QTest::newRow("no change")
+            << "3+2"
+            << "draw" << QVariant(1500) << QVariant(1500) << QVariant(0) << none << "ana · Draw"
+            << "3+2 · blitz · 1500→1500"
+            << "0";
+        QTest::newRow("loss") << "3+2"
+                              << "loss" << QVariant(1500) << QVariant(1495) << QVariant(-5) << none
+                              << "ana · Loss"
                               << "3+2 · blitz · 1500→1495"
                               << "-5";
-        QTest::newRow("unrated bot")
-            << "loss" << QVariant() << QVariant(1495) << QVariant() << QVariant(4) << "ana · Loss"
+        QTest::newRow("no before")
+            << "3+2"
+            << "loss" << none << QVariant(1495) << none << QVariant(4) << "ana · Loss"
             << "3+2 · blitz · bot 4"
             << "—";
         QTest::newRow("other result")
-            << "aborted" << QVariant() << QVariant() << QVariant() << QVariant() << "ana · aborted"
+            << "3+2"
+            << "aborted" << none << none << none << none << "ana · aborted"
             << "3+2 · blitz"
+            << "—";
+        QTest::newRow("offline bot game")
+            << ""
+            << "loss" << none << none << none << QVariant(3) << "ana · Loss"
+            << "bot 3"
             << "—";
     }
     void gameRows() {
+        QFETCH(QString, timeControl);
         QFETCH(QString, result);
         QFETCH(QVariant, before);
         QFETCH(QVariant, after);
@@ -147,8 +160,9 @@ private slots:
         QFETCH(QVariant, bot);
         services::GameHistoryEntry game;
         game.opponentName = QStringLiteral("ana");
-        game.category = QStringLiteral("blitz");
-        game.timeControl = QStringLiteral("3+2");
+        // The service gives games played offline neither time control nor category.
+        game.timeControl = timeControl;
+        game.category = timeControl.isEmpty() ? QString() : QStringLiteral("blitz");
         game.result = result;
         const auto number = [](const QVariant& v) {
             return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
@@ -208,7 +222,7 @@ private slots:
             const QVariantMap shown = entry.toMap();
             if (shown["title"].toString() != newcomer.username) continue;
             newcomerShown = true;
-            QCOMPARE(shown["rank"].toString(), QStringLiteral("#0"));
+            QCOMPARE(shown["rank"].toString(), QStringLiteral("—"));
             QCOMPARE(shown["subtitle"].toString(), QStringLiteral("1 · Provisional · Guest"));
         }
         QVERIFY(newcomerShown);
