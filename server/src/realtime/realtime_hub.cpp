@@ -259,11 +259,15 @@ void RealtimeHub::onReleaseFileChanged() {
     if (content == m_releaseContent) return;
     m_releaseContent = content;
     const Json release_ = Json::parse(content.begin(), content.end(), nullptr, false);
+    // A release for one platform names it; one for several or for all names none, so that every
+    // client asks "/version", which answers per platform.
     Json notice = Json::object();
-    const auto platform = release_.is_object() ? release_.find("platform") : release_.end();
-    notice["plat"] = release_.is_object() && platform != release_.end() && platform->is_string()
-                         ? *platform
-                         : Json("");
+    notice["plat"] = "";
+    if (release_.is_object())
+        if (const auto platforms = release_.find("platforms");
+            platforms != release_.end() && platforms->is_array() && platforms->size() == 1 &&
+            platforms->front().is_string())
+            notice["plat"] = platforms->front();
     for (auto& [id, connection] : m_connections)
         if (connection->authenticated()) send(*connection, "ver", notice);
 }

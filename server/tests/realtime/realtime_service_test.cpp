@@ -1,5 +1,7 @@
 #include "rt_test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <chess/game.h>
 #include <chess/notation.h>
 
@@ -352,6 +354,30 @@ private slots:
         secondBlack.move(g, "b8c6");
         QVERIFY(secondBlack.next("mvok"));
         QVERIFY(!pairing->black->untakenTypes().contains("mvok"));
+    }
+
+    // A change of the release file is announced to every connected player, naming the platform
+    // only when the release is for exactly one.
+    void releaseIsAnnounced_data() {
+        QTest::addColumn<QByteArray>("platforms");
+        QTest::addColumn<QString>("plat");
+        QTest::newRow("one platform") << QByteArray(R"(["macos"])") << "macos";
+        QTest::newRow("two platforms") << QByteArray(R"(["macos","linux"])") << "";
+        QTest::newRow("every platform") << QByteArray("null") << "";
+    }
+
+    void releaseIsAnnounced() {
+        QFETCH(QByteArray, platforms);
+        QFETCH(QString, plat);
+        Player player(m_server.wsUrl());
+        QVERIFY(!player.login(m_server.guestToken()).isEmpty());
+        QFile release(QDir(m_server.dataDir()).filePath("release.json"));
+        QVERIFY(release.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        release.write(R"({"version":"9.9.9","build":999,"platforms":)" + platforms + "}");
+        release.close();
+        const auto notice = player.next("ver");
+        QVERIFY(notice);
+        QCOMPARE(notice->data.value("plat").toString(), plat);
     }
 
     // Without pongs or any other frame, the service closes the connection.
