@@ -11,6 +11,10 @@
 #include "widgets/shell_route_observer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,6 +43,17 @@ public:
 ReleaseInfo release(int build, QString url = QStringLiteral("https://dl.example.org/b.tar.gz")) {
     return {QStringLiteral("1.2.0"), build, std::move(url), QStringLiteral("Faster bots."),
             QStringLiteral("Daha hızlı botlar.")};
+}
+
+// The service's release file for build 40 of 1.2.0, required below `minBuild`.
+QByteArray releaseFile(int minBuild) {
+    const QJsonObject release{{"version", "1.2.0"},
+                              {"build", 40},
+                              {"min_build", minBuild},
+                              {"download_url", "https://dl.example.org/b.tar.gz"},
+                              {"notes", QJsonObject{{"en", "Faster bots."}}},
+                              {"platforms", QJsonArray{"linux", "macos"}}};
+    return QJsonDocument(release).toJson();
 }
 
 } // namespace
@@ -173,7 +188,7 @@ private slots:
             [target](std::optional<ReleaseInfo> offered) -> QCoro::Task<void> {
                 co_await target->refresh(std::move(offered));
             },
-            [] { return std::make_shared<VersionService>(); });
+            [base = baseOf(m_server)] { return std::make_shared<VersionService>(base); });
         observer = std::make_unique<ShellRouteObserver>();
         warnings.clear();
         AppLocalizations::instance()->setSettingsLocale(QStringLiteral("en"));
@@ -192,13 +207,16 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
     }
 
-    // A required update replaces the whole program; the download starts by itself once, a refused
-    // package shows the failure and waits for a tap; a later "none" brings a fresh program back.
+    // The service's release file requires a newer build: the next check replaces the whole
+    // program; the download starts by itself once, a refused package shows the failure and waits
+    // for a tap; once the file only offers the build, the program comes back afresh with the
+    // banner.
     void hardUpdateBlocksEverything() {
         load(1280, 800);
         QPointer<QQuickItem> shell = find("shell");
         QVERIFY(shell);
-        updates->apply({UpdateRequirement::hard, release(40)});
+        writeDataFile(m_server, "release.json", releaseFile(33));
+        waitForTask(updates->recheck());
         QTRY_VERIFY(find("updateBlockingScreen"));
         QTRY_VERIFY(!shell);
         QVERIFY(!find("navigator"));
@@ -223,10 +241,16 @@ private slots:
         QTRY_VERIFY(!updates->applying());
         QCOMPARE(applier->calls, 2);
 
-        updates->apply({UpdateRequirement::none, std::nullopt});
+        writeDataFile(m_server, "release.json", releaseFile(30));
+        waitForTask(updates->recheck());
+        QFile::remove(QDir(m_server.dataDir()).filePath("release.json"));
         QTRY_VERIFY(find("shell"));
         QTRY_VERIFY(!find("updateBlockingScreen"));
         QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        QTRY_VERIFY(find("updateSoftBanner")->isVisible());
+        // The offered build and the service's announcements reach the inbox.
+        QTRY_COMPARE(inbox->items().size(), 3);
+        QCOMPARE(inbox->items().first().id, QStringLiteral("soft:1.2.0:40"));
     }
 
     // An offered update lies over the program as a banner, in the interface language, until
