@@ -1,6 +1,8 @@
 #include "services/analysis_engine_io.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +20,28 @@ constexpr std::int64_t kBudget = 1000;
 constexpr std::int32_t kMoveCapacity = 16;
 constexpr std::int32_t kBufferTooSmall = -4;
 
-// One opening of the library with both functions bound. dlopen from this library uses its own
-// run path, which names the folder the App lies in.
+// The folder this library was loaded from, found through one of its own functions.
+QString appFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&appFolder), &info) == 0 || !info.dli_fname) return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+// Each bare name is tried beside the App first, by its full path, then through the normal
+// search. The run path alone is not enough: a loader that wraps dlopen (AddressSanitizer's
+// does) makes the search use the wrapper's run path instead of the App's.
+QStringList candidatePaths(const QStringList& names) {
+    const QString folder = appFolder();
+    QStringList paths;
+    for (const QString& name : names) {
+        if (!folder.isEmpty() && !name.contains(QLatin1Char('/')))
+            paths.append(folder + QLatin1Char('/') + name);
+        paths.append(name);
+    }
+    return paths;
+}
+
+// One opening of the library with both functions bound.
 struct Binding {
     void* handle = nullptr;
     SetPositionFn setPosition = nullptr;
@@ -27,8 +49,8 @@ struct Binding {
 
     static Binding open(const QStringList& names) {
         Binding binding;
-        for (const QString& name : names) {
-            binding.handle = dlopen(name.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+        for (const QString& path : candidatePaths(names)) {
+            binding.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
             if (binding.handle) break;
         }
         if (!binding.handle) return binding;

@@ -7,8 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 // The program's front to the offline engine library. The library is looked for once per process
-// ("libzahak.so", then "libzahak.dylib") through the normal library search; our builds put it
-// beside the App, whose run path names its own folder. Searches run one at a time, process-wide,
+// ("libzahak.so", then "libzahak.dylib"), first in the App's own folder, where our builds put it,
+// then through the normal library search. Searches run one at a time, process-wide,
 // each in a worker thread, so the interface never waits for the engine.
 class AnalysisEngine {
 public:

@@ -1,5 +1,7 @@
 #include "services/record_list_fetch.h"
 
+#include "core/bounded_json.h"
+
 QCoro::Task<QList<nlohmann::ordered_json>>
 fetchRecordList(std::shared_ptr<HttpClient> client, RecordListRequest request,
                 std::function<void(const QString&)> fail) {
@@ -9,7 +11,9 @@ fetchRecordList(std::shared_ptr<HttpClient> client, RecordListRequest request,
     const bool success = request.only200 ? status == 200 : status < 300;
     const QString body = co_await response->text();
     if (!success) fail(QStringLiteral("%1 failed: %2 %3").arg(request.label).arg(status).arg(body));
-    Json decoded = Json::parse(body.toStdString());
+    const std::optional<Json> parsed = boundedjson::parse(body.toUtf8());
+    if (!parsed) fail(request.label + QStringLiteral(" response is nested too deeply"));
+    const Json& decoded = *parsed;
     if (!decoded.is_object()) fail(request.label + QStringLiteral(" response is not an object"));
     QList<Json> records;
     auto list = decoded.find(request.resultKey);

@@ -19,8 +19,9 @@ struct RecordListRequest {
 };
 
 // The result key's array elements that are objects, in order; an absent or non-array key gives an
-// empty list. A failure status or a reply that is not a JSON object calls `fail` with the message
-// (which throws); a body that is not JSON at all throws nlohmann's parse error.
+// empty list. A failure status, a reply nested too deeply or one that is not a JSON object calls
+// `fail` with the message (which throws); a body that is not JSON at all throws nlohmann's parse
+// error.
 QCoro::Task<QList<nlohmann::ordered_json>>
 fetchRecordList(std::shared_ptr<HttpClient> client, RecordListRequest request,
                 std::function<void(const QString&)> fail);

@@ -447,7 +447,28 @@ QCoro::Task<bool> AppSettings::syncPrefs() {
 }
 
 void AppSettings::pushPrefs() {
-    async::detached(syncPrefs());
+    // One PATCH at a time: a second one sent while the first is on its way could arrive first
+    // and be overwritten by the older document. Changes made meanwhile go out together after it.
+    if (m_pushInFlight) {
+        m_pushAgain = true;
+        return;
+    }
+    async::detached(pushPrefsInTurn());
+}
+
+QCoro::Task<void> AppSettings::pushPrefsInTurn() {
+    const QPointer<AppSettings> self(this);
+    m_pushInFlight = true;
+    do {
+        m_pushAgain = false;
+        try {
+            co_await syncPrefs();
+        } catch (...) {
+            // A failed push is dropped: the next change sends the whole document again.
+        }
+        if (!self) co_return;
+    } while (m_pushAgain);
+    m_pushInFlight = false;
 }
 
 void AppSettings::markAppearanceCurrent() {

@@ -180,6 +180,7 @@ private:
     void notify(void (AppSettings::*propertySignal)());
     void store(const QString& key, const QString& value) const;
     void pushPrefs();
+    QCoro::Task<void> pushPrefsInTurn();
     void applyServerPreferences(const QByteArray& utf8Json);
     void markAppearanceCurrent();
     QByteArray preferenceDocument() const;
@@ -204,6 +205,8 @@ private:
     bool m_lobbyAutoSearch = false;
     bool m_usageDataEnabled = true;
     bool m_installIdRequested = false;
+    bool m_pushInFlight = false; // a preference PATCH is on its way
+    bool m_pushAgain = false;    // and the model changed since it left
     std::optional<QString> m_usageInstallId;
 };
 

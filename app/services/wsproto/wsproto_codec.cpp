@@ -1,55 +1,18 @@
 #include "services/wsproto/wsproto_codec.h"
 
+#include "core/bounded_json.h"
 #include "services/wsproto/wsproto_constants.h"
 
 namespace {
 
-// Builds the document like the library's own DOM parser, but gives up as soon as the nesting
-// goes deeper than the protocol allows. Copying and writing a document are recursive, so the
-// depth has to be bounded while parsing rather than checked afterwards.
-class DepthLimitedDomParser {
-public:
-    explicit DepthLimitedDomParser(WsJson& result) : m_dom(result, false) {}
-
-    bool null() { return m_dom.null(); }
-    bool boolean(bool value) { return m_dom.boolean(value); }
-    bool number_integer(WsJson::number_integer_t value) { return m_dom.number_integer(value); }
-    bool number_unsigned(WsJson::number_unsigned_t value) { return m_dom.number_unsigned(value); }
-    bool number_float(WsJson::number_float_t value, const WsJson::string_t& text) {
-        return m_dom.number_float(value, text);
-    }
-    bool string(WsJson::string_t& value) { return m_dom.string(value); }
-    bool binary(WsJson::binary_t& value) { return m_dom.binary(value); }
-    bool key(WsJson::string_t& value) { return m_dom.key(value); }
-    bool start_object(std::size_t size) { return enter() && m_dom.start_object(size); }
-    bool end_object() {
-        --m_depth;
-        return m_dom.end_object();
-    }
-    bool start_array(std::size_t size) { return enter() && m_dom.start_array(size); }
-    bool end_array() {
-        --m_depth;
-        return m_dom.end_array();
-    }
-    bool parse_error(std::size_t position, const std::string& token,
-                     const nlohmann::detail::exception& error) {
-        return m_dom.parse_error(position, token, error);
-    }
-
-private:
-    bool enter() { return ++m_depth <= WsProto::maxNestingDepth; }
-
-    nlohmann::detail::json_sax_dom_parser<WsJson> m_dom;
-    int m_depth = 0;
-};
-
+// Copying and writing a document are recursive, so its depth is bounded while parsing; text that
+// is not JSON is no envelope either.
 std::optional<WsJson> parseBounded(const QByteArray& utf8) {
-    WsJson result;
-    DepthLimitedDomParser parser(result);
-    const bool complete =
-        WsJson::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &parser);
-    if (!complete) return std::nullopt;
-    return result;
+    try {
+        return boundedjson::parse(utf8, WsProto::maxNestingDepth);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
 }
 
 template <typename Payload> std::optional<WsServerPayload> read(const WsJson& data) {

@@ -279,6 +279,27 @@ private slots:
                  R"("piece_style":"brevane","night_board":false,"sound_enabled":true})");
     }
 
+    // Changes made while a push is on its way go out after it, together, so that the service
+    // ends with the latest document whatever order the network would have delivered them in.
+    void pushesGoOutOneAtATime() {
+        PreferencesServer server;
+        server.patch.hold = true;
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setBotLevel(5);
+        QTRY_COMPARE(server.count("PATCH"), 1);
+        settings.setBotLevel(6);
+        settings.setLocale(QStringLiteral("tr"));
+        server.patch.hold = false;
+        server.release();
+        QTRY_COMPARE(server.count("PATCH"), 2);
+        QVERIFY(server.received.first().body.contains(R"("bot_level":5)"));
+        const QByteArray last = server.received.last().body;
+        QVERIFY(last.contains(R"("bot_level":6)"));
+        QVERIFY(last.contains(R"("locale":"tr")"));
+    }
+
     void syncPrefsReportsTheOutcome_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("hold");

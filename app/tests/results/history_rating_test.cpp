@@ -130,6 +130,10 @@ private slots:
                                      << Failure("GameHistoryException: me/games response is not "
                                                 "an object");
         QTest::newRow("games not json") << games << Reply{200, "<html>"} << Failure("");
+        QTest::newRow("games nested too deeply")
+            << games
+            << Reply{200, R"({"games":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"}
+            << Failure("GameHistoryException: me/games response is nested too deeply");
         QTest::newRow("rated a string")
             << games << Reply{200, R"({"games":[{"rated":"yes"}]})"} << Failure("");
         QTest::newRow("games key missing") << games << Reply{200, R"({"other":1})"} << Failure();
