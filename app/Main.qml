@@ -38,27 +38,43 @@ ApplicationWindow {
         dark: Theme.colors.primary
     }
 
-    Page {
-        objectName: "startupProgress"
+    // The update gate holds the whole program; a required update replaces all of it.
+    UpdateGate {
         anchors.fill: parent
-        visible: !BrevaneApp.ready
-        background: null
+        controller: BrevaneApp.updates
+        content: Component {
+            Item {
+                Page {
+                    objectName: "startupProgress"
+                    anchors.fill: parent
+                    visible: !BrevaneApp.ready
+                    background: null
 
-        BusyIndicator {
-            anchors.centerIn: parent
-            running: parent.visible
-        }
-    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        running: parent.visible
+                    }
+                }
 
-    // The shell and its navigator exist only once start-up has finished, so the first route is
-    // built then.
-    Loader {
-        anchors.fill: parent
-        active: BrevaneApp.ready
-        sourceComponent: AppShell {
-            observer: BrevaneApp.routeObserver
-            session: BrevaneApp.account
-            settings: window.settings
+                // The shell and its navigator exist only once start-up has finished, so the
+                // first route is built then. An offered update lies over its bottom edge.
+                Loader {
+                    anchors.fill: parent
+                    active: BrevaneApp.ready
+                    sourceComponent: UpdateSoftBannerHost {
+                        controller: BrevaneApp.updates
+                        bottomInset: shell.useBar ? 64 : 0
+                        AppShell {
+                            id: shell
+                            anchors.fill: parent
+                            observer: BrevaneApp.routeObserver
+                            session: BrevaneApp.account
+                            settings: window.settings
+                            inbox: BrevaneApp.inbox
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "build_config.h"
 #include "features/auth/account_auth_service.h"
 #include "features/auth/account_session.h"
+#include "features/inbox/notification_inbox.h"
 #include "features/update/update_check_schedule.h"
 #include "features/update/update_controller.h"
 #include "platform/app_directories.h"
@@ -100,6 +101,14 @@ ShellRouteObserver* BrevaneApp::routeObserver() {
 AccountSession* BrevaneApp::account() {
     if (!m_account) m_account = new AccountSession(uiAuthService(), settings().get(), this);
     return m_account;
+}
+
+UpdateController* BrevaneApp::updates() {
+    return &appUpdateController();
+}
+
+NotificationInbox* BrevaneApp::inbox() {
+    return &appInbox();
 }
 
 void BrevaneApp::initialise() {

@@ -10,12 +10,14 @@
 class AccountSession;
 class AppLifecycle;
 class AppSettings;
+class NotificationInbox;
 class QJSEngine;
 class QQmlApplicationEngine;
 class QQmlEngine;
 class SecureStore;
 class ShellRouteObserver;
 class StartupHandle;
+class UpdateController;
 
 namespace services {
 class AuthService;
@@ -42,6 +44,11 @@ class BrevaneApp : public QObject {
     Q_MOC_INCLUDE("features/auth/account_session.h")
     Q_PROPERTY(ShellRouteObserver* routeObserver READ routeObserver CONSTANT)
     Q_PROPERTY(AccountSession* account READ account CONSTANT)
+    // The process-wide update state and inbox, for the update gate, the banner and the bell.
+    Q_MOC_INCLUDE("features/update/update_controller.h")
+    Q_MOC_INCLUDE("features/inbox/notification_inbox.h")
+    Q_PROPERTY(UpdateController* updates READ updates CONSTANT)
+    Q_PROPERTY(NotificationInbox* inbox READ inbox CONSTANT)
 
 public:
     // `store` is the platform secure store (none when the desktop has none); `apiBase` the
@@ -66,6 +73,8 @@ public:
     // Usage reports; made on first use with the life-cycle given then.
     services::UsageTelemetry* usageTelemetry(AppLifecycle* lifecycle = nullptr);
     AccountSession* account();
+    UpdateController* updates();
+    NotificationInbox* inbox();
 
 signals:
     void readyChanged();

@@ -470,13 +470,6 @@
     </message>
 </context>
 <context>
-    <name>RoutePlaceholderPage</name>
-    <message>
-        <source>This page is on its way.</source>
-        <translation>Bu sayfa yolda.</translation>
-    </message>
-</context>
-<context>
     <name>SettingsScreen</name>
     <message>
         <source>Settings</source>
@@ -1191,6 +1184,217 @@
     <message>
         <source>Classical</source>
         <translation>Klasik</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryScreen</name>
+    <message>
+        <source>Match history</source>
+        <translation>Maç geçmişi</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Yeniden dene</translation>
+    </message>
+    <message>
+        <source>Opponents</source>
+        <translation>Rakipler</translation>
+    </message>
+    <message>
+        <source>No games yet.</source>
+        <translation>Henüz maç yok.</translation>
+    </message>
+    <message>
+        <source>Recent games</source>
+        <translation>Son maçlar</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryScreenState</name>
+    <message>
+        <source>Sign in to see match history.</source>
+        <translation>Maç geçmişi için giriş yap.</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Galibiyet</translation>
+    </message>
+    <message>
+        <source>Loss</source>
+        <translation>Mağlubiyet</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Beraberlik</translation>
+    </message>
+    <message>
+        <source>%1 games · %2W %3L %4D</source>
+        <translation>%1 maç · %2G %3M %4B</translation>
+    </message>
+</context>
+<context>
+    <name>LeaderboardScreen</name>
+    <message>
+        <source>Leaderboard</source>
+        <translation>Sıralama</translation>
+    </message>
+    <message>
+        <source>Provisional</source>
+        <translation>Geçici</translation>
+    </message>
+    <message>
+        <source>Top 10</source>
+        <translation>İlk 10</translation>
+    </message>
+    <message>
+        <source>Top 100</source>
+        <translation>İlk 100</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Yeniden dene</translation>
+    </message>
+    <message>
+        <source>No rated games yet. Play a human match to appear here.</source>
+        <translation>Henüz puanlı oyun yok. Burada görünmek için insan maçı oyna.</translation>
+    </message>
+</context>
+<context>
+    <name>LeaderboardScreenState</name>
+    <message>
+        <source>Provisional</source>
+        <translation>Geçici</translation>
+    </message>
+    <message>
+        <source>Guest</source>
+        <translation>Misafir</translation>
+    </message>
+    <message>
+        <source>Rating %1</source>
+        <translation>Puan %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileScreen</name>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Guest</source>
+        <translation>Misafir</translation>
+    </message>
+    <message>
+        <source>Your ratings</source>
+        <translation>Puanların</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Hesap</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Kayıt ol</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Giriş yap</translation>
+    </message>
+    <message>
+        <source>Match history</source>
+        <translation>Maç geçmişi</translation>
+    </message>
+    <message>
+        <source>Manage account</source>
+        <translation>Hesabı yönet</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Çıkış yap</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileScreenState</name>
+    <message>
+        <source>Bullet</source>
+        <translation>Bullet</translation>
+    </message>
+    <message>
+        <source>Blitz</source>
+        <translation>Blitz</translation>
+    </message>
+    <message>
+        <source>Rapid</source>
+        <translation>Hızlı</translation>
+    </message>
+    <message>
+        <source>Classical</source>
+        <translation>Klasik</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Guest player</source>
+        <translation>Misafir oyuncu</translation>
+    </message>
+    <message>
+        <source>You are not signed in</source>
+        <translation>Giriş yapmadın</translation>
+    </message>
+    <message>
+        <source>Your rating is kept on this device as a guest. Create an account so your rating and history follow you everywhere.</source>
+        <translation>Puanın bu cihazda misafir olarak tutuluyor. Hesap açarsan puanın ve geçmişin her cihazda seninle olur.</translation>
+    </message>
+    <message>
+        <source>Log in or create an account to keep your rating and play on every device.</source>
+        <translation>Puanını kaydetmek ve her cihazda oynamak için giriş yap ya da hesap aç.</translation>
+    </message>
+    <message>
+        <source>No rated games yet</source>
+        <translation>Henüz puanlı oyun yok</translation>
+    </message>
+    <message>
+        <source>%1 games</source>
+        <translation>%1 oyun</translation>
+    </message>
+    <message>
+        <source>provisional</source>
+        <translation>geçici</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationBellButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Bildirimler</translation>
+    </message>
+</context>
+<context>
+    <name>InboxPanel</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Bildirimler</translation>
+    </message>
+    <message>
+        <source>Mark all read</source>
+        <translation>Tümünü okundu işaretle</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+    <message>
+        <source>No notifications yet</source>
+        <translation>Henüz bildirim yok</translation>
+    </message>
+</context>
+<context>
+    <name>InboxItemDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Vazgeç</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@ StackView {
     required property ShellRouteObserver observer
     required property AccountSession session
     required property AppSettings settings
+    property NotificationInbox inbox
     // The route on top, as the route observer mirrors it.
     readonly property string currentRoute: observer.currentRoute
     // Shows a transient message at the bottom of the window.
@@ -130,6 +131,7 @@ StackView {
         HomeScreen {
             property string routeName
             session: nav.session
+            inbox: nav.inbox
             navigator: nav
         }
     }
@@ -150,29 +152,27 @@ StackView {
     }
     Component {
         id: leaderboardRoute
-        RoutePlaceholderPage {
+        LeaderboardScreen {
             property string routeName
-            objectName: "leaderboardScreen"
-            title: qsTr("Leaderboard")
-            iconName: "emoji_events"
+            session: nav.session
+            settings: nav.settings
         }
     }
     Component {
         id: profileRoute
-        RoutePlaceholderPage {
+        ProfileScreen {
             property string routeName
-            objectName: "profileScreen"
-            title: qsTr("Profile")
-            iconName: "person"
+            session: nav.session
+            settings: nav.settings
+            navigator: nav
         }
     }
     Component {
         id: historyRoute
-        RoutePlaceholderPage {
+        HistoryScreen {
             property string routeName
-            objectName: "historyScreen"
-            title: qsTr("History")
-            iconName: "history"
+            session: nav.session
+            settings: nav.settings
         }
     }
 }

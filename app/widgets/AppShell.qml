@@ -12,6 +12,8 @@ Item {
     required property AccountSession session
     required property AppSettings settings
     property string initialRoute: "/"
+    // The notification inbox behind the home screen's bell.
+    property NotificationInbox inbox
     readonly property alias navigator: nav
 
     readonly property string currentRoute: observer.currentRoute
@@ -67,6 +69,7 @@ Item {
         observer: shell.observer
         session: shell.session
         settings: shell.settings
+        inbox: shell.inbox
         showMessage: function(text) { snackBar.show(text, 4000) }
         Component.onCompleted: start(shell.initialRoute)
     }

@@ -10,6 +10,7 @@ Page {
 
     property AccountSession session
     property var navigator
+    property NotificationInbox inbox
 
     background: null
 
@@ -84,6 +85,9 @@ Page {
                         Accessible.name: "Brevane"
                     }
                     Item { Layout.fillWidth: !homeState.showBrand(home.width) }
+                    NotificationBellButton {
+                        inbox: home.inbox
+                    }
                     ToolButton {
                         objectName: "homeSettingsButton"
                         icon.source: AppIcons.source("settings", Theme.colors.onSurface)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -21,6 +22,8 @@ inline constexpr char kInboxSeenIdsKey[] = "inbox_seen_ids";
 // of it the player has opened. One process-wide instance (appInbox).
 class NotificationInbox : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The inbox is process-wide: BrevaneApp.inbox.")
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY changed)
 
 public:

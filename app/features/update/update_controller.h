@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ class VersionService;
 // (appUpdateController); the update gate, the banners and the inbox observe it.
 class UpdateController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The update controller is process-wide: BrevaneApp.updates.")
     Q_PROPERTY(bool hardRequired READ hardRequired NOTIFY changed)
     Q_PROPERTY(bool showSoft READ showSoft NOTIFY changed)
     Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY changed)

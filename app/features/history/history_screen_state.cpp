@@ -1,0 +1,146 @@
+#include "features/history/history_screen_state.h"
+
+#include "core/async.h"
+#include "features/auth/account_auth_service.h"
+#include "l10n/app_localizations.h"
+#include "services/offline_game_sync.h"
+
+HistoryScreenState::HistoryScreenState(QObject* parent)
+    : QObject(parent), m_service(std::make_shared<services::GameHistoryService>()) {
+    // The rows carry translated words: a change of language redraws them.
+    connect(AppLocalizations::instance(), &AppLocalizations::localeChanged, this,
+            &HistoryScreenState::changed);
+}
+
+HistoryScreenState::~HistoryScreenState() {
+    m_service->close();
+}
+
+void HistoryScreenState::setSession(AccountSession* session) {
+    if (session == m_session) return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+QString HistoryScreenState::errorText() const {
+    if (m_signInRequired) return tr("Sign in to see match history.");
+    return m_failure;
+}
+
+QString HistoryScreenState::resultLabel(const QString& result) {
+    if (result == QLatin1String("win")) return tr("Win");
+    if (result == QLatin1String("loss")) return tr("Loss");
+    if (result == QLatin1String("draw")) return tr("Draw");
+    return result;
+}
+
+QString HistoryScreenState::ratingChangeText(std::optional<int> delta) {
+    if (!delta) return QStringLiteral("—");
+    if (*delta >= 1) return QLatin1Char('+') + QString::number(*delta);
+    return QString::number(*delta);
+}
+
+QString HistoryScreenState::ratingSumText(int sum) {
+    if (sum > 0) return QLatin1Char('+') + QString::number(sum);
+    return QString::number(sum);
+}
+
+QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) {
+    // Games played offline carry no time control or category: empty parts are left out rather
+    // than shown as bare separators.
+    QStringList parts;
+    for (const QString& part : {game.timeControl, game.category})
+        if (!part.isEmpty()) parts << part;
+    if (game.botLevel) parts << QStringLiteral("bot ") + QString::number(*game.botLevel);
+    if (game.ratingBefore && game.ratingAfter)
+        parts << QString::number(*game.ratingBefore) + QStringLiteral("→") +
+                     QString::number(*game.ratingAfter);
+    const QString subtitle = parts.join(QStringLiteral(" · "));
+    return {{QStringLiteral("title"),
+             game.opponentName + QStringLiteral(" · ") + resultLabel(game.result)},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("trailing"), ratingChangeText(game.ratingDelta)}};
+}
+
+QVariantMap HistoryScreenState::opponentRow(const services::OpponentHistoryStats& stats) {
+    //: Games against one opponent: count, then wins, losses and draws.
+    const QString subtitle = tr("%1 games · %2W %3L %4D")
+                                 .arg(stats.games)
+                                 .arg(stats.wins)
+                                 .arg(stats.losses)
+                                 .arg(stats.draws);
+    return {{QStringLiteral("title"), stats.opponentName},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
+}
+
+QVariantList HistoryScreenState::opponentRows() const {
+    QVariantList rows;
+    for (const auto& stats : m_opponents)
+        rows.append(opponentRow(stats));
+    return rows;
+}
+
+QVariantList HistoryScreenState::gameRows() const {
+    QVariantList rows;
+    for (const auto& game : m_games)
+        rows.append(gameRow(game));
+    return rows;
+}
+
+void HistoryScreenState::load() {
+    async::detached(loadTask());
+}
+
+QCoro::Task<void> HistoryScreenState::loadTask() {
+    const int id = ++m_loadId;
+    m_loading = true;
+    m_signInRequired = false;
+    m_failure.clear();
+    emit changed();
+
+    const QString token =
+        m_session ? m_session->service()->accessToken().value_or(QString()) : QString();
+    if (!m_session || !m_session->hasSession() || token.isEmpty()) {
+        m_signInRequired = true;
+        // Without any session the lists go; a session without a token keeps what it showed.
+        if (!m_session || !m_session->hasSession()) {
+            m_games.clear();
+            m_opponents.clear();
+        }
+        m_loading = false;
+        emit changed();
+        co_return;
+    }
+
+    const QPointer<HistoryScreenState> self(this);
+    AppSettings* settings = m_session->settings();
+    const QString base = settings ? settings->apiBase() : QString();
+    const auto service = m_service;
+    if (settings) {
+        // Games played offline count too: they are uploaded first, and a failed upload never
+        // holds the list back.
+        try {
+            co_await services::flushOfflineGames(settings->storage(), base, token);
+        } catch (...) {
+        }
+        if (!self || id != m_loadId) co_return;
+    }
+    try {
+        const QList<services::GameHistoryEntry> games = co_await service->fetchGames(token, base);
+        if (!self || id != m_loadId) co_return;
+        const QList<services::OpponentHistoryStats> opponents =
+            co_await service->fetchOpponents(token, base);
+        if (!self || id != m_loadId) co_return;
+        m_games = games;
+        m_opponents = opponents;
+    } catch (const services::GameHistoryException& e) {
+        if (!self || id != m_loadId) co_return;
+        m_failure = e.text();
+    } catch (...) {
+        if (!self || id != m_loadId) co_return;
+        m_failure = failureText(std::current_exception());
+    }
+    m_loading = false;
+    emit changed();
+}
