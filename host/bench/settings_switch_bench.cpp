@@ -9,6 +9,7 @@
 #include "scene_graph.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -45,19 +46,17 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// The time from `change` to the end of the frame after it.
+// The time from `change` to the end of the frame after it (at most 5 s).
 double timeToNextFrame(QQuickWindow* window, const std::function<void()>& change) {
-    bool swapped = false;
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
-    const auto connection =
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
     clock.start();
     change();
     window->update();
-    waitUntil([&] { return swapped; });
-    const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    QObject::disconnect(connection);
-    return elapsed;
+    loop.exec();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -73,9 +72,13 @@ int main(int argc, char* argv[]) {
     loadAppEntry(engine);
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QObject* navigator = window->findChild<QObject*>(QStringLiteral("navigator"));
-    auto route = [navigator] { return navigator->property("currentRoute").toString(); };
-    if (!navigator || !waitUntil([&] { return route() == QLatin1String("/home"); })) return 2;
+    // The shell, and its navigator, come once start-up is done.
+    QObject* navigator = nullptr;
+    auto route = [&navigator, window] {
+        if (!navigator) navigator = window->findChild<QObject*>(QStringLiteral("navigator"));
+        return navigator ? navigator->property("currentRoute").toString() : QString();
+    };
+    if (!waitUntil([&] { return route() == QLatin1String("/home"); })) return 2;
 
     QMetaObject::invokeMethod(navigator, "go", Q_ARG(QVariant, QStringLiteral("/settings")));
     if (!waitUntil([&] { return route() == QLatin1String("/settings"); })) return 3;
@@ -84,8 +87,9 @@ int main(int argc, char* argv[]) {
     if (!settings) return 4;
     // Let the screen's entrance settle before measuring.
     timeToNextFrame(window, [] {});
-    QTimer::singleShot(500, &app, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
 
     std::vector<double> styles;
     std::vector<double> languages;
