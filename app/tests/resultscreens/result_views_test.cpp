@@ -361,6 +361,12 @@ private slots:
         click(find("notificationBell"));
         QTRY_VERIFY(findObject("inboxPanel")->property("opened").toBool());
         shoot(QStringLiteral("inbox-") + tag);
+        QObject* panelState = find("notificationBell")->property("panelState").value<QObject*>();
+        QMetaObject::invokeMethod(panelState, "open", Q_ARG(QString, "soft:1.2.0:40"));
+        QTRY_VERIFY(findObject("inboxItemDialog")->property("opened").toBool());
+        shoot(QStringLiteral("inbox-item-") + tag);
+        QMetaObject::invokeMethod(findObject("inboxItemDialog"), "close");
+        QTRY_VERIFY(!findObject("inboxItemDialog")->property("visible").toBool());
         QMetaObject::invokeMethod(findObject("inboxPanel"), "close");
         QTRY_VERIFY(!findObject("inboxPanel")->property("visible").toBool());
 
