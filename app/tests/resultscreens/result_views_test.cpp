@@ -220,6 +220,7 @@ private slots:
         QTRY_VERIFY(find("updateBlockingScreen"));
         QTRY_VERIFY(!shell);
         QVERIFY(!find("navigator"));
+        QCOMPARE(observer->routeNames(), QStringList());
         QVERIFY(shownTexts().contains(QStringLiteral("Update required")));
         QVERIFY(shownTexts().contains(QStringLiteral("What's new · 1.2.0+40")));
         QTRY_COMPARE(applier->calls, 1);
@@ -247,6 +248,7 @@ private slots:
         QTRY_VERIFY(find("shell"));
         QTRY_VERIFY(!find("updateBlockingScreen"));
         QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(observer->routeNames(), QStringList{QStringLiteral("/home")});
         QTRY_VERIFY(find("updateSoftBanner")->isVisible());
         // The offered build and the service's announcements reach the inbox.
         QTRY_COMPARE(inbox->items().size(), 3);
