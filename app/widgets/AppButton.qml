@@ -19,6 +19,8 @@ Button {
     rightPadding: 24
     font: Theme.labelLarge.font
     Accessible.name: text
+    // A reader's press: the template's own handling does not reach `clicked` here.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     background: Rectangle {
         radius: height / 2

@@ -10,7 +10,9 @@ void startUpdateChecks(UpdateController& controller, AppLifecycle* lifecycle) {
     const QPointer<UpdateController> target(&controller);
     async::detached(controller.recheck());
     if (!lifecycle) return;
-    auto wasAway = std::make_shared<bool>(lifecycle->state() != AppLifecycleState::resumed);
+    // The check at start covers the window coming up; only a return from the background asks
+    // again.
+    auto wasAway = std::make_shared<bool>(false);
     QObject::connect(lifecycle, &AppLifecycle::stateChanged, lifecycle,
                      [target, wasAway](AppLifecycleState state) {
                          const bool foreground = state == AppLifecycleState::resumed;

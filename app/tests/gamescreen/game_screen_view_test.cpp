@@ -1,93 +1,24 @@
 // The game screen as the player sees it: rendered at the three layout sizes in two styles and
 // both languages (PNGs in <build>/app/tests/gamescreen/screenshots), and an offline game against
-// level 1 reached and played through the controls.
+// level 1 played to its end through the accessible controls.
 #include "l10n/app_localizations.h"
 #include "screen_fixture.h"
+#include "screen_window.h"
 #include "theme/app_theme_object.h"
 
 #include <QDir>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <functional>
 
-namespace {
-
-QList<QQuickItem*> visibleItems(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {
-    QList<QQuickItem*> found;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (!item->isVisible()) return;
-        if (match(item)) found << item;
-        for (QQuickItem* child : item->childItems())
-            walk(child);
-    };
-    walk(root);
-    return found;
-}
-
-// A control found by its visible text (the name screen readers and UI checks use).
-QQuickItem* control(QQuickWindow* window, const QString& text) {
-    const auto found = visibleItems(window->contentItem(), [&](QQuickItem* item) {
-        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
-    });
-    return found.value(0);
-}
-QQuickItem* overlayControl(QQuickWindow* window, const QString& text) {
-    QQuickItem* overlay = window->property("overlay").value<QQuickItem*>();
-    const auto found = visibleItems(overlay ? overlay : window->contentItem(), [&](QQuickItem* i) {
-        return i->inherits("QQuickAbstractButton") && i->property("text").toString() == text;
-    });
-    return found.value(0);
-}
-QQuickItem* named(QQuickWindow* window, const QString& objectName) {
-    const auto found = visibleItems(
-        window->contentItem(), [&](QQuickItem* item) { return item->objectName() == objectName; });
-    return found.value(0);
-}
-void click(QQuickWindow* window, QQuickItem* item) {
-    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
-
-// The page in a window, over a fixture's state.
-class ScreenWindow {
-public:
-    ScreenWindow(GameScreenState* state, int width, int height) {
-        QObject::connect(&engine, &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& list) { warnings += list; });
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.setInitialProperties({{"injected", QVariant::fromValue(state)}});
-        engine.loadData(QStringLiteral(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import Brevane
-            ApplicationWindow {
-                id: window
-                property GameScreenState injected
-                width: %1; height: %2; visible: true
-                color: Theme.colors.surface
-                GameScreen { anchors.fill: parent; injectedState: window.injected }
-            })")
-                            .arg(width)
-                            .arg(height)
-                            .toUtf8());
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    }
-    QString warningText() const {
-        return warnings.isEmpty() ? QString() : warnings.first().toString();
-    }
-
-    QQmlApplicationEngine engine;
-    QList<QQmlError> warnings;
-    QQuickWindow* window = nullptr;
-};
-
-} // namespace
+using namespace screen;
 
 class GameScreenViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Controls publish their roles and names once accessibility is on, as with a reader.
+        QAccessible::setActive(true);
+        QDir().mkpath(QStringLiteral("screenshots"));
+    }
     void cleanup() {
         AppThemeObject::instance()->setAppThemeStyle(QStringLiteral("brevane"));
         AppLocalizations::instance()->setSettingsLocale(QStringLiteral("en"));
@@ -115,77 +46,135 @@ private slots:
         QFETCH(QString, layout);
         AppThemeObject::instance()->setAppThemeStyle(style);
         AppLocalizations::instance()->setSettingsLocale(locale);
+        const bool tr = locale == QLatin1String("tr");
 
         ScreenFixture f;
         f.settings->setLobbyOpponent(QStringLiteral("bot"));
-        QVERIFY(f.openConnected());
-        QVERIFY(f.deliver(wsFrame("stats", {{"onl", 12}, {"q", 1}, {"ag", 3}, {"tg", 480}})));
+        // The window is up before the service answers, so the lobby comes in through the
+        // connecting view and the cross-fade, as it does for a player.
         ScreenWindow screen(&f.state, width, height);
         QVERIFY(screen.window);
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
-        QDir().mkpath(QStringLiteral("screenshots"));
+        QVERIFY(f.openConnected());
+        QVERIFY(f.deliver(wsFrame("stats", {{"onl", 12}, {"q", 1}, {"ag", 3}, {"tg", 480}})));
         const QString name = QStringLiteral("screenshots/game-%1x%2-%3-%4")
                                  .arg(width)
                                  .arg(height)
                                  .arg(style, locale);
-        QTRY_VERIFY(control(screen.window, locale == "tr" ? "Rakip bul" : "Find a match"));
-        // The picture is taken once the body has faded in.
+
+        QTRY_VERIFY(accessible(screen.window, tr ? "Rakip bul" : "Find a match"));
+        QVERIFY(screen.shoot(name + "-lobby.png"));
+        // The lobby's controls lie inside the window, the first of them below the title.
         QQuickItem* body = named(screen.window, "game-body");
-        QVERIFY(body);
-        QTRY_COMPARE(body->opacity(), 1.0);
-        screen.window->grabWindow().save(name + "-lobby.png");
+        const QRectF window(0, 0, width, height);
+        for (const QString& text :
+             {tr ? QStringLiteral("Rakip bul") : QStringLiteral("Find a match"),
+              tr ? QStringLiteral("Farketmez") : QStringLiteral("Anyone")}) {
+            const auto hits = visibleItems(body, [&](QQuickItem* item) {
+                return isControl(item, [&](const QString& name) { return name == text; });
+            });
+            QVERIFY2(hits.size() == 1, qPrintable(text));
+            const QRectF rect = sceneRect(hits.first());
+            QVERIFY2(!rect.isEmpty() && window.contains(rect), qPrintable(text));
+        }
+
+        // The search, and back to the form when it is cancelled.
+        QVERIFY(press(screen.window, tr ? "Rakip bul" : "Find a match"));
+        QTRY_VERIFY(accessible(screen.window, tr ? "Aramayı iptal et" : "Cancel search"));
+        QVERIFY(screen.shoot(name + "-searching.png"));
+        QVERIFY(press(screen.window, tr ? "Aramayı iptal et" : "Cancel search"));
+        QTRY_VERIFY(accessible(screen.window, tr ? "Rakip bul" : "Find a match"));
 
         waitForTask(f.state.startOfflineBotTask(1));
         QCOMPARE(f.state.move(52, 36), QStringLiteral("accepted"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
         QTRY_VERIFY(named(screen.window, "board-surface"));
-        // The offline banner shows over the board until dismissed.
-        QQuickItem* dismiss = named(screen.window, "offline-banner-dismiss");
-        QVERIFY(dismiss);
-        QTRY_COMPARE(body->opacity(), 1.0);
-        screen.window->grabWindow().save(name + "-board.png");
+        // The offline banner shows above the board until dismissed, and hides neither card.
+        QTRY_VERIFY(named(screen.window, "offline-banner"));
+        const QRectF banner = sceneRect(named(screen.window, "offline-banner"));
+        for (const char* part : {"opponent-card", "board-surface", "user-card"}) {
+            QQuickItem* item = named(screen.window, part);
+            QVERIFY2(item, part);
+            QVERIFY2(!banner.intersects(sceneRect(item)), part);
+        }
+        QVERIFY(screen.shoot(name + "-board.png"));
         if (layout == QLatin1String("portrait")) {
             QVERIFY(named(screen.window, "game-portrait-side-strip"));
-            QVERIFY(named(screen.window, "game-portrait-strip-resign"));
+            QVERIFY(accessible(screen.window, tr ? "Terk et" : "Resign"));
             QVERIFY(!named(screen.window, "game-portrait-strip-draw"));
         }
-        click(screen.window, dismiss);
+        QVERIFY(press(screen.window, tr ? "Kapat" : "Dismiss"));
         QTRY_VERIFY(named(screen.window, "offline-connection-indicator"));
+        QVERIFY(!named(screen.window, "offline-banner"));
+        if (layout == QLatin1String("portrait")) {
+            QVERIFY(press(screen.window, tr ? "Hamleler" : "Moves"));
+            QTRY_VERIFY(named(screen.window, "game-portrait-side-close"));
+            QVERIFY(screen.shoot(name + "-side.png"));
+        }
         QVERIFY2(screen.warnings.isEmpty(), qPrintable(screen.warningText()));
     }
 
-    void anOfflineGameAgainstLevelOneThroughTheControls() {
+    // Lobby → offline setup → board → result dialog → "New game", by the names a screen reader
+    // announces; the resignation is confirmed with a pointer click on the dialog's button.
+    void anOfflineGameAgainstLevelOneToItsEnd() {
         ScreenFixture f;
         QVERIFY(f.openConnected());
         ScreenWindow screen(&f.state, 1280, 800);
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
 
-        QTRY_VERIFY(control(screen.window, "Play offline instead"));
-        click(screen.window, control(screen.window, "Play offline instead"));
-        QTRY_VERIFY(control(screen.window, "Beginner · ~400"));
-        click(screen.window, control(screen.window, "Beginner · ~400"));
+        QTRY_VERIFY(accessible(screen.window, "Play offline instead"));
+        QVERIFY(press(screen.window, "Play offline instead"));
+        QTRY_VERIFY(accessible(screen.window, "Beginner · ~400"));
+        QVERIFY(screen.shoot("screenshots/game-1280x800-brevane-en-setup.png"));
+        QVERIFY(press(screen.window, "Beginner · ~400"));
         QCOMPARE(f.settings->botLevel(), 1);
-        click(screen.window, control(screen.window, "Start game"));
+        QVERIFY(press(screen.window, "Start game"));
         QTRY_VERIFY(named(screen.window, "board-surface"));
         QCOMPARE(f.controller()->botLevel(), std::optional<int>(1));
 
-        // e2-e4 by tapping the two squares of a board seen from White.
-        QQuickItem* board = named(screen.window, "board-surface");
-        const qreal cell = board->width() / 8;
-        auto tapSquare = [&](int square) {
-            const QPointF at =
-                board->mapToScene({(square % 8 + 0.5) * cell, (square / 8 + 0.5) * cell});
-            QTest::mouseClick(screen.window, Qt::LeftButton, {}, at.toPoint());
-        };
-        tapSquare(52);
-        tapSquare(36);
+        QVERIFY(pressSquare(screen.window, "e2"));
+        QVERIFY(pressSquare(screen.window, "e4"));
         QTRY_COMPARE(f.controller()->localUciMoves().value(0), QStringLiteral("e2e4"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
+        QVERIFY(pressSquare(screen.window, "g1"));
+        QVERIFY(pressSquare(screen.window, "f3"));
+        QTRY_COMPARE(f.controller()->localUciMoves().size(), 4);
 
-        // Resign asks for confirmation first.
-        click(screen.window, control(screen.window, "Resign"));
-        QTRY_VERIFY(overlayControl(screen.window, "Cancel"));
+        // Cancelling the confirmation sends nothing.
+        QVERIFY(press(screen.window, "Resign"));
+        QTRY_VERIFY(named(screen.window, "resign-cancel"));
+        QVERIFY(press(screen.window, "Cancel"));
+        QTRY_VERIFY(!named(screen.window, "resign-cancel"));
         QVERIFY(!f.controller()->result().has_value());
+
+        // Confirming ends the game: Black wins, the game is queued, the dialog says so.
+        QVERIFY(press(screen.window, "Resign"));
+        QTRY_VERIFY(named(screen.window, "resign-confirm"));
+        click(screen.window, named(screen.window, "resign-confirm"));
+        QTRY_COMPARE(f.controller()->result(), std::optional<QString>("0-1"));
+        QTRY_VERIFY(named(screen.window, "game-over-result"));
+        QCOMPARE(named(screen.window, "game-over-result")->property("text").toString(),
+                 QStringLiteral("Black wins"));
+        QCOMPARE(f.results.size(), 1);
+        QCOMPARE(f.queuedWhenShown, 1);
+        QVERIFY(!accessible(screen.window, "Report player"));
+        QVERIFY(screen.shoot("screenshots/game-1280x800-brevane-en-result.png"));
+
+        // "New game" starts another game against the same level on a fresh board.
+        QVERIFY(press(screen.window, "New game"));
+        QTRY_VERIFY(!named(screen.window, "game-over-result"));
+        QTRY_VERIFY(!f.controller()->result().has_value());
+        QCOMPARE(f.controller()->mode(), GameMode::localBot);
+        QCOMPARE(f.controller()->botLevel(), std::optional<int>(1));
+        QVERIFY(f.controller()->localUciMoves().isEmpty());
+        // The fresh board offers White's twenty moves once the change has reached it.
+        QQuickItem* board = named(screen.window, "board-surface")->childItems().value(0);
+        QVERIFY(board);
+        QTRY_COMPARE(board->property("moves").toList().size(), 20);
+        QVERIFY(pressSquare(screen.window, "d2"));
+        QVERIFY(pressSquare(screen.window, "d4"));
+        QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
+        QCOMPARE(f.results.size(), 1);
         QVERIFY2(screen.warnings.isEmpty(), qPrintable(screen.warningText()));
     }
 };

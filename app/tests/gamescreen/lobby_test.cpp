@@ -1,6 +1,7 @@
 #include "features/game/widgets/matchmaking_panel_labels.h"
 #include "l10n/app_localizations.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -8,6 +9,13 @@
 #include <functional>
 
 namespace {
+
+QQuickItem* findByName(QQuickItem* root, const QString& objectName) {
+    if (root->objectName() == objectName) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findByName(child, objectName)) return found;
+    return nullptr;
+}
 
 // Every visible item below `root` whose accessible name or text is `name`.
 QList<QQuickItem*> findByText(QQuickItem* root, const QString& name) {
@@ -212,15 +220,23 @@ private slots:
         QCOMPARE(lobby.window->property("autoToggles").toInt(), 1);
         QCOMPARE(lobby.window->property("lastAuto").toBool(), true);
 
-        QQuickItem* toggle = nullptr;
-        for (QQuickItem* item : findByText(lobby.content(), "Search automatically"))
-            if (item->inherits("QQuickSwitch")) toggle = item;
+        QQuickItem* toggle = findByName(lobby.content(), "auto-search-switch");
         QVERIFY(toggle);
         const QPointF knob = toggle->mapToScene({toggle->width() / 2, toggle->height() / 2});
         QTest::mouseClick(lobby.window, Qt::LeftButton, {}, knob.toPoint());
         QCOMPARE(lobby.window->property("autoToggles").toInt(), 2);
         // The form shows what it is given: the switch stays off until the screen turns it on.
         QCOMPARE(toggle->property("checked").toBool(), false);
+
+        // A screen reader finds the row as one check box by its title and can press it.
+        auto* row = findByName(lobby.content(), "auto-search-row");
+        QVERIFY(row);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Search automatically"));
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(lobby.window->property("autoToggles").toInt(), 3);
     }
 };
 

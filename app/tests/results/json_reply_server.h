@@ -7,7 +7,7 @@
 #include <QUrl>
 
 // A loopback server that answers each path with the status and body set for it, and keeps the
-// last request it saw per path.
+// last request it saw and the number of requests per path.
 class JsonReplyServer {
 public:
     struct Reply {
@@ -26,6 +26,7 @@ public:
             for (const auto& [name, value] : r.headers())
                 request.headers.insert(name.toLower(), value);
             seen.insert(r.url().path(), request);
+            ++count[r.url().path()];
             const Reply reply = replies.value(r.url().path(), Reply{404, "missing", "text/plain"});
             return QHttpServerResponse(reply.contentType, reply.body,
                                        static_cast<QHttpServerResponse::StatusCode>(reply.status));
@@ -39,4 +40,5 @@ public:
     quint16 port = 0;
     QHash<QString, Reply> replies; // by path
     QHash<QString, Seen> seen;     // by path
+    QHash<QString, int> count;     // by path
 };

@@ -3,6 +3,7 @@
 #include "services/usage_telemetry.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
+#include "support/test_lifecycle.h"
 #include "theme/app_settings.h"
 
 #include <QSignalSpy>
@@ -11,16 +12,6 @@
 using namespace services;
 
 namespace {
-
-class TestLifecycle final : public AppLifecycle {
-public:
-    AppLifecycleState current = AppLifecycleState::resumed;
-    AppLifecycleState state() const override { return current; }
-    void move(AppLifecycleState to) {
-        current = to;
-        emit stateChanged(to);
-    }
-};
 
 // The analytics endpoint on loopback; keeps every event body.
 struct AnalyticsServer {

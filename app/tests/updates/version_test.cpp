@@ -1,11 +1,13 @@
 #include "core/app_version.h"
 #include "features/update/update_applier.h"
 #include "features/update/update_apply_exception.h"
+#include "features/update/update_check_schedule.h"
 #include "features/update/update_controller.h"
 #include "features/update/update_download_url.h"
 #include "features/update/version_service.h"
 #include "results/json_reply_server.h"
 #include "session/fake_game_service.h"
+#include "support/test_lifecycle.h"
 #include "support/wait_for.h"
 
 #include <QSignalSpy>
@@ -234,6 +236,31 @@ private slots:
         waitForTask(controller.applyRelease(release(40)));
         QCOMPARE(controller.applyError(), std::nullopt);
         QCOMPARE(controller.progress(), std::optional(1.0));
+    }
+
+    // One check at start, however the window comes up, and one more on each return from the
+    // background.
+    void checksAtStartAndOnReturn() {
+        JsonReplyServer server;
+        server.replies["/api/v1/version"] = {200, R"({"update":"none"})"};
+        UpdateController controller(std::make_shared<ScriptedApplier>(), {}, [&] {
+            return std::make_shared<VersionService>(server.base());
+        });
+        TestLifecycle lifecycle(AppLifecycleState::inactive);
+        startUpdateChecks(controller, &lifecycle);
+        QTRY_COMPARE(server.count.value("/api/v1/version"), 1);
+        lifecycle.move(AppLifecycleState::resumed); // the window shows
+        lifecycle.move(AppLifecycleState::inactive);
+        lifecycle.move(AppLifecycleState::resumed); // focus went to another window and back
+        // A check of the test's own goes out after anything those could have started.
+        waitForTask(controller.recheck());
+        QCOMPARE(server.count.value("/api/v1/version"), 2);
+        lifecycle.move(AppLifecycleState::hidden);
+        lifecycle.move(AppLifecycleState::resumed);
+        QTRY_COMPARE(server.count.value("/api/v1/version"), 3);
+        lifecycle.move(AppLifecycleState::paused);
+        lifecycle.move(AppLifecycleState::resumed);
+        QTRY_COMPARE(server.count.value("/api/v1/version"), 4);
     }
 
     void recheckUsesItsOwnService() {

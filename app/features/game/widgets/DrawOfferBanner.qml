@@ -12,6 +12,8 @@ Rectangle {
     signal decline()
 
     visible: phase !== "none"
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message.text
     implicitHeight: visible ? column.implicitHeight + 24 : 0
     radius: 12
     color: Theme.colors.secondaryContainer
@@ -22,6 +24,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 10
         Label {
+            id: message
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.phase === "incoming" ? qsTr("Opponent offers a draw")
@@ -34,18 +37,18 @@ Rectangle {
             Layout.fillWidth: true
             visible: root.phase === "incoming"
             spacing: 8
-            Button {
+            AppButton {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: qsTr("Decline")
-                flat: true
+                kind: "outlined"
+                tint: Theme.colors.onSecondaryContainer
                 onClicked: root.decline()
             }
-            Button {
+            AppButton {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: qsTr("Accept draw")
-                highlighted: true
                 onClicked: root.accept()
             }
         }

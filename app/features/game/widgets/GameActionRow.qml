@@ -35,6 +35,7 @@ RowLayout {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: root[modelData.id]()
             onClicked: root[modelData.id]()
             background: Rectangle {
                 radius: 12

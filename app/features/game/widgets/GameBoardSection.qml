@@ -34,9 +34,11 @@ Item {
         stripIconsWidth: stripIcons.implicitWidth
     }
 
+    // The board column starts below the toast, so a banner never hides a player card.
     BoardColumn {
         parent: layout.boardArea
         anchors.fill: parent
+        anchors.topMargin: toast.occupiedHeight
         board: boardState
         controller: root.controller
         compact: !boardState.wide
@@ -78,6 +80,7 @@ Item {
     }
 
     GameStatusToastOverlay {
+        id: toast
         parent: layout.toastArea
         anchors.fill: parent
         banner: boardState.toast === "draw" ? drawToast

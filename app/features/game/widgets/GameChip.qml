@@ -21,6 +21,8 @@ AbstractButton {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: selected
+    Accessible.onPressAction: if (!selected) root.chosen()
+    Accessible.onToggleAction: if (!selected) root.chosen()
 
     onClicked: if (!selected) root.chosen()
 

@@ -35,16 +35,15 @@ GameCenteredContent {
         color: Theme.colors.onSurfaceVariant
         wrapMode: Text.WordWrap
     }
-    Button {
+    AppButton {
         width: parent.width
         height: 52
         text: qsTr("Try again")
-        highlighted: true
         onClicked: root.retry()
     }
-    Button {
+    AppButton {
         anchors.horizontalCenter: parent.horizontalCenter
-        flat: true
+        kind: "text"
         text: qsTr("Play offline instead")
         onClicked: root.playOffline()
     }

@@ -11,15 +11,17 @@ Label {
     property real size: 18
 
     readonly property var glyphs: ({
-        "bolt": "\u26A1", "flash": "\u2726", "timer": "\u25F7", "hourglass": "\u29D6",
+        "bolt": "\u26A1", "flash": "\u2726", "timer": "\u25F7", "hourglass": "\u29D3",
         "search": "\u2315", "home": "\u2302", "refresh": "\u21BB", "rotate": "\u27F3",
         "flag": "\u2691", "handshake": "\u00BD", "close": "\u2715", "up": "\u2191",
         "agenda": "\u2630", "cloudOff": "\u2601", "person": "\u263A", "game": "\u265E",
         "history": "\u25F7", "robot": "\u2699", "group": "\u263A", "note": "\u266B",
-        "wifiOff": "\u2298"
+        "wifiOff": "\u2298", "chat": "\u2709"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : ""
+    // The bow tie stands upright as an hourglass.
+    rotation: name === "hourglass" ? 90 : 0
     font.pixelSize: size
     font.family: "DejaVu Sans"
     color: Theme.colors.onSurfaceVariant

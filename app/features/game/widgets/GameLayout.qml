@@ -58,6 +58,7 @@ Item {
         text: qsTr("Moves")
         Accessible.role: Accessible.Button
         Accessible.name: text
+        Accessible.onPressAction: root.sideOverlayOpen = true
         leftPadding: 12
         rightPadding: 8
         onClicked: root.sideOverlayOpen = true

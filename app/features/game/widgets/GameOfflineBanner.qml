@@ -9,7 +9,12 @@ Rectangle {
 
     signal dismiss()
 
+    objectName: "offline-banner"
+
     implicitHeight: row.implicitHeight + 24
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: title.text
+    Accessible.description: message.text
     radius: 12
     color: Theme.colors.tertiaryContainer
 
@@ -22,11 +27,13 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                id: title
                 text: qsTr("Offline bot")
                 font: Theme.titleSmall.font
                 color: Theme.colors.onTertiaryContainer
             }
             Label {
+                id: message
                 Layout.fillWidth: true
                 text: qsTr("Playing against the bot offline. Results sync to history when you are online. Not rated.")
                 font: Theme.bodySmall.font
@@ -34,14 +41,12 @@ Rectangle {
                 wrapMode: Text.WordWrap
             }
         }
-        ToolButton {
+        GameIconButton {
             objectName: "offline-banner-dismiss"
             Layout.alignment: Qt.AlignTop
             text: qsTr("Dismiss")
-            display: AbstractButton.IconOnly
-            contentItem: GameIcon { name: "close"; size: 16; color: Theme.colors.onTertiaryContainer }
-            ToolTip.visible: hovered
-            ToolTip.text: text
+            iconName: "close"
+            iconColor: Theme.colors.onTertiaryContainer
             onClicked: root.dismiss()
         }
     }

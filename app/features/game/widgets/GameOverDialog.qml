@@ -5,7 +5,7 @@ import Brevane
 
 // "Game over": the result, the reason and the rating line, with "Report player" (when offered),
 // "Back to home" and "New game". Every action closes the dialog first.
-Dialog {
+GameDialog {
     id: root
 
     property string resultLabel
@@ -24,57 +24,49 @@ Dialog {
         open()
     }
 
-    modal: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    width: Math.min(460, (parent ? parent.width : 460) - 32)
     title: qsTr("Game over")
 
-    ColumnLayout {
-        width: parent.width
-        spacing: 6
-        Label {
-            objectName: "game-over-result"
-            Layout.fillWidth: true
-            text: root.resultLabel
-            font: Theme.titleLarge.font
-            color: Theme.colors.onSurface
-            wrapMode: Text.WordWrap
-        }
-        Label {
-            Layout.fillWidth: true
-            visible: root.reasonText.length > 0
-            text: root.reasonText
-            font: Theme.bodyMedium.font
-            color: Theme.colors.onSurfaceVariant
-            wrapMode: Text.WordWrap
-        }
-        Label {
-            objectName: "game-over-rating"
-            Layout.fillWidth: true
-            visible: root.ratingLine.length > 0
-            text: root.ratingLine
-            font: Theme.bodyMedium.font
-            color: Theme.colors.onSurface
-        }
+    Label {
+        objectName: "game-over-result"
+        Layout.fillWidth: true
+        text: root.resultLabel
+        font: Theme.headlineMedium.font
+        color: Theme.colors.onSurface
+        wrapMode: Text.WordWrap
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: root.reasonText.length > 0
+        text: root.reasonText
+        font: Theme.bodyMedium.font
+        color: Theme.colors.onSurfaceVariant
+        wrapMode: Text.WordWrap
+    }
+    Label {
+        objectName: "game-over-rating"
+        Layout.fillWidth: true
+        visible: root.ratingLine.length > 0
+        text: root.ratingLine
+        font: Theme.bodyMedium.font
+        color: Theme.colors.onSurface
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        Button {
+    actions: [
+        AppButton {
             visible: root.reportOffered
             text: qsTr("Report player")
-            flat: true
+            kind: "text"
             onClicked: { root.close(); root.reportPlayer() }
-        }
-        Button {
+        },
+        AppButton {
             text: qsTr("Back to home")
-            flat: true
+            kind: "text"
             onClicked: { root.close(); root.backHome() }
-        }
-        Button {
+        },
+        AppButton {
             text: qsTr("New game")
-            highlighted: true
             onClicked: { root.close(); root.newGame() }
         }
-    }
+    ]
 }

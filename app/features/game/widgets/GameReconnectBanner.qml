@@ -9,6 +9,8 @@ Rectangle {
     property string connectionLabel
 
     implicitHeight: 48
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: connectionLabel
     radius: 12
     color: Theme.colors.surfaceContainerHighest
 

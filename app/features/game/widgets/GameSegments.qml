@@ -38,6 +38,8 @@ Rectangle {
                 Accessible.name: text
                 Accessible.checkable: true
                 Accessible.checked: selected
+                Accessible.onPressAction: if (!selected) root.chosen(modelData.value)
+                Accessible.onToggleAction: if (!selected) root.chosen(modelData.value)
                 onClicked: if (!selected) root.chosen(modelData.value)
                 background: Rectangle {
                     radius: Theme.fieldRadius - 2

@@ -71,12 +71,60 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
             visible: root.board.tabs.length > 1
+            background: Rectangle {
+                color: "transparent"
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.colors.outlineVariant
+                }
+            }
             Repeater {
                 model: root.board.tabs
                 TabButton {
+                    id: tab
                     required property string modelData
+                    required property int index
+                    readonly property string iconName: modelData === "moves" ? "agenda"
+                                                     : modelData === "opponent" ? "robot" : "chat"
+                    height: 40
                     text: modelData === "moves" ? qsTr("Moves")
                         : modelData === "opponent" ? qsTr("Opponent") : qsTr("Chat")
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: text
+                    Accessible.onPressAction: tabBar.currentIndex = index
+                    background: Rectangle {
+                        color: tab.hovered ? Theme.hoverColor : "transparent"
+                        border.width: tab.visualFocus ? 2 : 0
+                        border.color: Theme.focusColor
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 2
+                            visible: tab.checked
+                            color: Theme.colors.primary
+                        }
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        Item { width: Math.max(0, (tab.availableWidth - tabIcon.width - tabLabel.implicitWidth - 6) / 2); height: 1 }
+                        GameIcon {
+                            id: tabIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: tab.iconName
+                            size: 15
+                            color: tab.checked ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+                        }
+                        Label {
+                            id: tabLabel
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: tab.text
+                            font: Theme.labelLarge.font
+                            color: tab.checked ? Theme.colors.primary : Theme.colors.onSurfaceVariant
+                            elide: Text.ElideRight
+                        }
+                    }
                 }
             }
         }

@@ -12,23 +12,17 @@ Row {
 
     spacing: 2
 
-    ToolButton {
+    GameIconButton {
         objectName: "game-portrait-strip-resign"
         text: qsTr("Resign")
-        display: AbstractButton.IconOnly
-        contentItem: GameIcon { name: "flag"; size: 16; color: Theme.colors.onSurface }
-        ToolTip.visible: hovered
-        ToolTip.text: text
+        iconName: "flag"
         onClicked: root.resign()
     }
-    ToolButton {
+    GameIconButton {
         objectName: "game-portrait-strip-draw"
         visible: root.offerDrawShown
         text: qsTr("Offer draw")
-        display: AbstractButton.IconOnly
-        contentItem: GameIcon { name: "handshake"; size: 16; color: Theme.colors.onSurface }
-        ToolTip.visible: hovered
-        ToolTip.text: text
+        iconName: "handshake"
         onClicked: root.offerDraw()
     }
 }

@@ -10,7 +10,8 @@ Flow {
     property var stats: null
 
     visible: stats !== null && stats !== undefined
-    spacing: 24
+    // Runs 8 apart; with each chip's end padding the chips stand 24 apart.
+    spacing: 8
 
     readonly property var chips: !visible ? [] : [
         { icon: "person", label: qsTr("Online"), count: stats.onl, shown: true },
@@ -24,6 +25,7 @@ Flow {
         Row {
             required property var modelData
             spacing: 6
+            rightPadding: 16
             Accessible.role: Accessible.StaticText
             Accessible.name: modelData.label + ": " + modelData.count
             GameIcon { name: modelData.icon; size: 14 }

@@ -61,22 +61,24 @@ Item {
                 onSeekModeChosen: mode => root.seekModeChosen(mode)
             }
         }
-        Button {
+        AppButton {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             text: qsTr("Find a match")
-            highlighted: true
+            iconName: "play_arrow"
             onClicked: root.findMatch()
         }
-        Button {
+        AppButton {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             text: qsTr("Back to home")
+            kind: "outlined"
+            iconName: "arrow_back"
             onClicked: root.backHome()
         }
-        Button {
+        AppButton {
             Layout.alignment: Qt.AlignHCenter
-            flat: true
+            kind: "text"
             text: qsTr("Play offline instead")
             onClicked: root.playOffline()
         }

@@ -42,17 +42,18 @@ GameCenteredContent {
         color: Theme.colors.error
         wrapMode: Text.WordWrap
     }
-    Button {
+    AppButton {
         width: parent.width
         height: 52
         text: qsTr("Start game")
-        highlighted: true
+        iconName: "play_arrow"
         enabled: root.engineAvailable
         onClicked: root.start()
     }
-    Button {
+    AppButton {
         anchors.horizontalCenter: parent.horizontalCenter
-        flat: true
+        kind: "text"
+        iconName: "arrow_back"
         text: qsTr("Back")
         onClicked: root.back()
     }

@@ -12,7 +12,8 @@ Rectangle {
 
     color: Qt.rgba(Theme.colors.shadow.r, Theme.colors.shadow.g, Theme.colors.shadow.b, 0.45)
 
-    MouseArea { anchors.fill: parent }
+    // Keeps taps on the backdrop from reaching the board below.
+    MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
     Item {
         id: holder
@@ -20,16 +21,13 @@ Rectangle {
         anchors.margins: 8
         anchors.topMargin: 48
     }
-    RoundButton {
+    GameIconButton {
         objectName: "game-portrait-side-close"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 4
+        anchors.margins: 6
         text: qsTr("Close")
-        display: AbstractButton.IconOnly
-        contentItem: GameIcon { name: "close"; size: 16; color: Theme.colors.onSurface }
-        ToolTip.visible: hovered
-        ToolTip.text: text
+        iconName: "close"
         onClicked: root.closeRequested()
     }
 }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Brevane
 
 // "Report player": a reason (up to 500 characters, three lines), "Cancel" or "Submit".
-Dialog {
+GameDialog {
     id: root
 
     signal submitted(string reason)
@@ -14,40 +14,40 @@ Dialog {
         open()
     }
 
-    modal: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(440, (parent ? parent.width : 440) - 32)
     title: qsTr("Report player")
 
-    ColumnLayout {
-        width: parent.width
-        spacing: 6
-        Label {
-            text: qsTr("Reason")
-            font: Theme.labelLarge.font
-            color: Theme.colors.onSurfaceVariant
-        }
-        TextArea {
-            id: reasonField
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(implicitHeight, 3 * font.pixelSize * 1.6 + 16)
-            wrapMode: TextEdit.Wrap
-            Accessible.name: qsTr("Reason")
-            onTextChanged: if (length > 500) remove(500, length)
+    Label {
+        text: qsTr("Reason")
+        font: Theme.labelLarge.font
+        color: Theme.colors.onSurfaceVariant
+    }
+    TextArea {
+        id: reasonField
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(implicitHeight, 3 * font.pixelSize * 1.6 + 16)
+        wrapMode: TextEdit.Wrap
+        font: Theme.bodyMedium.font
+        color: Theme.colors.onSurface
+        Accessible.name: qsTr("Reason")
+        onTextChanged: if (length > 500) remove(500, length)
+        background: Rectangle {
+            radius: 8
+            color: Theme.fieldFill
+            border.width: reasonField.activeFocus ? 2 : 1
+            border.color: reasonField.activeFocus ? Theme.colors.primary : Theme.colors.outline
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
+    actions: [
+        AppButton {
             text: qsTr("Cancel")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
+            kind: "text"
+            onClicked: root.reject()
+        },
+        AppButton {
             text: qsTr("Submit")
-            highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: root.accept()
         }
-    }
+    ]
     onAccepted: root.submitted(reasonField.text.trim())
 }

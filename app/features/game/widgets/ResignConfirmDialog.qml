@@ -1,40 +1,40 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Brevane
 
 // "Resign this game?": `confirmThen()` opens it; confirming raises `confirmed`, cancelling
 // does nothing.
-Dialog {
+GameDialog {
     id: root
 
     signal confirmed()
 
     function confirmThen() { open() }
 
-    modal: true
-    anchors.centerIn: Overlay.overlay
     width: Math.min(400, (parent ? parent.width : 400) - 32)
     title: qsTr("Resign this game?")
 
     Label {
-        width: parent.width
+        Layout.fillWidth: true
         text: qsTr("You will lose this game. This cannot be undone.")
         wrapMode: Text.WordWrap
         font: Theme.bodyMedium.font
         color: Theme.colors.onSurface
     }
 
-    footer: DialogButtonBox {
-        Button {
+    actions: [
+        AppButton {
+            objectName: "resign-cancel"
             text: qsTr("Cancel")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
+            kind: "text"
+            onClicked: root.reject()
+        },
+        AppButton {
+            objectName: "resign-confirm"
             text: qsTr("Resign")
-            highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: root.accept()
         }
-    }
+    ]
     onAccepted: root.confirmed()
 }

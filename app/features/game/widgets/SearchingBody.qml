@@ -40,15 +40,17 @@ ScrollView {
             color: Theme.colors.onSurfaceVariant
         }
         LobbyStatsBar { Layout.alignment: Qt.AlignHCenter; stats: root.stats }
-        Button {
+        AppButton {
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             text: qsTr("Cancel search")
+            kind: "outlined"
             onClicked: root.cancelSearch()
         }
-        Button {
+        AppButton {
             Layout.alignment: Qt.AlignHCenter
-            flat: true
+            kind: "text"
+            iconName: "arrow_back"
             text: qsTr("Back to home")
             onClicked: root.backHome()
         }

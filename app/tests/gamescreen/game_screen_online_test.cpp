@@ -1,0 +1,112 @@
+// The game screen against brevane-server on loopback: a guest session, the lobby's search for
+// the service's bot, moves on the board answered by the bot, resignation, the result dialog and
+// back to the lobby with "New game", all through the names a screen reader announces.
+#include "features/game/game_controller.h"
+#include "features/game/game_screen_services.h"
+#include "platform/app_directories.h"
+#include "screen_window.h"
+#include "services/auth_service.h"
+#include "services/cookie_client.h"
+#include "support/memory_secure_store.h"
+#include "theme/app_settings.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using namespace screen;
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class GameScreenOnlineTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+    QProcess m_server;
+    quint16 m_port = 0;
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private slots:
+    void initTestCase() {
+        QAccessible::setActive(true);
+        m_port = freePort();
+        m_server.start(BREVANE_SERVER_PATH,
+                       {"--port", QString::number(m_port), "--data-dir", m_data.path()});
+        QVERIFY(m_server.waitForReadyRead(10000));
+    }
+    void cleanupTestCase() {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void aGameAgainstTheServiceBotThroughTheScreen() {
+        QTemporaryDir dir;
+        FixedAppDirectories dirs(dir.path(), dir.path());
+        MemorySecureStore store;
+        auto auth = std::make_shared<services::AuthService>(
+            [&]() -> QCoro::Task<std::shared_ptr<HttpClient>> {
+                co_return co_await createAuthClient(dirs, &store);
+            },
+            base());
+        auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store), base());
+        settings->setLobbyOpponent(QStringLiteral("bot"));
+        settings->setBotLevel(1);
+        auto options = std::make_unique<GameControllerOptions>();
+        options->ws.endpoint = QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port));
+
+        GameScreenState state;
+        state.configure(settings, auth, GameScreenServices::standard(*settings),
+                        std::move(options));
+        ScreenWindow screen(&state, 1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window));
+        state.open();
+
+        // The lobby, once the service has welcomed the guest; the search finds its bot.
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(screen.window, "Find a match"), 15000);
+        QVERIFY(press(screen.window, "Find a match"));
+        QTRY_VERIFY_WITH_TIMEOUT(named(screen.window, "board-surface"), 15000);
+        GameController* c = state.controller();
+        QTRY_VERIFY_WITH_TIMEOUT(c->opponentIsBot(), 10000);
+        // The service chooses the sides: as White e2-e4, as Black e7-e5 once the bot has moved.
+        const bool white = c->playerSide() == 0;
+        QQuickItem* board = named(screen.window, "board-surface")->childItems().value(0);
+        QVERIFY(board);
+        QTRY_VERIFY_WITH_TIMEOUT(!board->property("moves").toList().isEmpty(), 15000);
+        QVERIFY(pressSquare(screen.window, white ? "e2" : "e7"));
+        QVERIFY(pressSquare(screen.window, white ? "e4" : "e5"));
+        // Confirmed by the service and answered by its bot.
+        QTRY_VERIFY_WITH_TIMEOUT(c->serverMoves().size() >= (white ? 2 : 3), 15000);
+        QCOMPARE(c->serverMoves().value(white ? 0 : 1), white ? "e2e4" : "e7e5");
+
+        // Resigning through the confirmation ends the game on the service.
+        QVERIFY(press(screen.window, "Resign"));
+        QTRY_VERIFY(named(screen.window, "resign-confirm"));
+        QVERIFY(press(screen.window, "Resign"));
+        QTRY_VERIFY_WITH_TIMEOUT(c->result().has_value(), 10000);
+        QCOMPARE(*c->result(), white ? "0-1" : "1-0");
+        QTRY_VERIFY_WITH_TIMEOUT(named(screen.window, "game-over-result"), 10000);
+        QCOMPARE(named(screen.window, "game-over-result")->property("text").toString(),
+                 white ? "Black wins" : "White wins");
+        // Against the service's bot there is nobody to report.
+        QVERIFY(!accessible(screen.window, "Report player"));
+
+        // "New game" returns to the lobby, still connected.
+        QVERIFY(press(screen.window, "New game"));
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(screen.window, "Find a match"), 10000);
+        QVERIFY(!c->gameId().has_value());
+        QVERIFY2(screen.warnings.isEmpty(), qPrintable(screen.warningText()));
+        state.close();
+    }
+};
+
+QTEST_MAIN(GameScreenOnlineTest)
+#include "game_screen_online_test.moc"
