@@ -110,6 +110,14 @@ StackView {
         }
         trackedRoutes = kept
     }
+    // A navigator that goes away (the update gate replaces the whole program) takes its routes
+    // out of the mirror, so a fresh navigator starts from an empty one.
+    Component.onDestruction: {
+        if (!observer)
+            return
+        for (let i = trackedRoutes.length - 1; i >= 0; --i)
+            observer.didPop(trackedRoutes[i])
+    }
 
     pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }
     pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: GameMotion.duration(200) } }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Brevane
 
 // One inbox item in full: its title, its body (scrollable), "Cancel", and for an offered update
@@ -26,12 +27,39 @@ Dialog {
     modal: true
     anchors.centerIn: parent
     width: Math.min(440, (parent ? parent.width : 440) - 32)
-    height: Math.min(implicitHeight, (parent ? parent.height : 600) - 64)
+    padding: 24
+    topPadding: 8
     title: item.title === undefined ? "" : item.title
 
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.colors.scrim.r, Theme.colors.scrim.g, Theme.colors.scrim.b, 0.5)
+    }
+
+    background: Rectangle {
+        color: Theme.colors.surface
+        radius: 20
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.colors.surfaceContainerHighest
+        }
+    }
+
+    header: Label {
+        padding: 24
+        bottomPadding: 8
+        text: dialog.title
+        wrapMode: Text.Wrap
+        font: Theme.titleLarge.font
+        color: Theme.colors.onSurface
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
     Flickable {
-        anchors.fill: parent
-        implicitHeight: body.implicitHeight
+        width: parent.width
+        implicitHeight: Math.min(body.implicitHeight,
+                                 (dialog.parent ? dialog.parent.height : 600) * 0.5)
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -46,18 +74,22 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        AppButton {
+            kind: "text"
             text: qsTr("Cancel")
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
-        Button {
+        AppButton {
+            objectName: "inboxUpdateButton"
             visible: dialog.item.canUpdate === true
+            Layout.rightMargin: 16
             text: dialog.panelState.updateText
-            highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
+        Item { implicitWidth: 8; implicitHeight: 64 }
     }
     onAccepted: panelState.openDownload(item.downloadUrl)
 }

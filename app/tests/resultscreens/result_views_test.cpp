@@ -220,6 +220,7 @@ private slots:
         QTRY_VERIFY(find("updateBlockingScreen"));
         QTRY_VERIFY(!shell);
         QVERIFY(!find("navigator"));
+        QCOMPARE(observer->routeNames(), QStringList());
         QVERIFY(shownTexts().contains(QStringLiteral("Update required")));
         QVERIFY(shownTexts().contains(QStringLiteral("What's new · 1.2.0+40")));
         QTRY_COMPARE(applier->calls, 1);
@@ -247,6 +248,7 @@ private slots:
         QTRY_VERIFY(find("shell"));
         QTRY_VERIFY(!find("updateBlockingScreen"));
         QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(observer->routeNames(), QStringList{QStringLiteral("/home")});
         QTRY_VERIFY(find("updateSoftBanner")->isVisible());
         // The offered build and the service's announcements reach the inbox.
         QTRY_COMPARE(inbox->items().size(), 3);
@@ -361,6 +363,12 @@ private slots:
         click(find("notificationBell"));
         QTRY_VERIFY(findObject("inboxPanel")->property("opened").toBool());
         shoot(QStringLiteral("inbox-") + tag);
+        QObject* panelState = find("notificationBell")->property("panelState").value<QObject*>();
+        QMetaObject::invokeMethod(panelState, "open", Q_ARG(QString, "soft:1.2.0:40"));
+        QTRY_VERIFY(findObject("inboxItemDialog")->property("opened").toBool());
+        shoot(QStringLiteral("inbox-item-") + tag);
+        QMetaObject::invokeMethod(findObject("inboxItemDialog"), "close");
+        QTRY_VERIFY(!findObject("inboxItemDialog")->property("visible").toBool());
         QMetaObject::invokeMethod(findObject("inboxPanel"), "close");
         QTRY_VERIFY(!findObject("inboxPanel")->property("visible").toBool());
 
