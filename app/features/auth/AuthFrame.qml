@@ -24,6 +24,7 @@ Page {
             icon.color: "transparent"
             text: qsTr("Back")
             display: AbstractButton.IconOnly
+            Accessible.name: text // an icon alone gives a screen reader nothing to read
             onClicked: frame.back()
             Keys.onEscapePressed: frame.back()
         }

@@ -17,6 +17,7 @@ AuthTextField {
         anchors.centerIn: parent
         text: field.obscured ? qsTr("Show password") : qsTr("Hide password")
         display: AbstractButton.IconOnly
+        Accessible.name: text // an icon alone gives a screen reader nothing to read
         icon.source: AppIcons.source(field.obscured ? "visibility" : "visibility_off", Theme.colors.onSurfaceVariant)
         icon.color: "transparent"
         focusPolicy: Qt.TabFocus

@@ -94,6 +94,7 @@ Page {
                         icon.color: "transparent"
                         text: qsTr("Settings")
                         display: AbstractButton.IconOnly
+                        Accessible.name: text // an icon alone gives a screen reader nothing to read
                         ToolTip.visible: hovered
                         ToolTip.text: text
                         onClicked: home.openRoute("/settings", true)

@@ -82,6 +82,7 @@ Popup {
                 visible: panel.asDialog
                 text: qsTr("Close")
                 display: AbstractButton.IconOnly
+                Accessible.name: text // an icon alone gives a screen reader nothing to read
                 icon.source: AppIcons.source("close", Theme.colors.onSurface)
                 icon.color: "transparent"
                 ToolTip.visible: hovered

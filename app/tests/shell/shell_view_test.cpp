@@ -4,6 +4,7 @@
 #include "theme/app_theme_object.h"
 #include "widgets/shell_route_observer.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -124,6 +125,42 @@ private slots:
         QCOMPARE(observer->routeNames(), (QStringList{"/home", "/game"}));
         go(QStringLiteral("/home"));
         QCOMPARE(observer->routeNames(), (QStringList{"/home"}));
+    }
+
+    // The name a screen reader gives the item that has the keyboard focus.
+    QString focusedName() {
+        QQuickItem* item = window->activeFocusItem();
+        QAccessibleInterface* accessible =
+            item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    }
+
+    // Tab moves through the rail and the home screen's controls, each named, and round again;
+    // Return on a destination opens it.
+    void keyboardReachesEveryDestination() {
+        load(1280, 800);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        QStringList visited;
+        QList<QQuickItem*> items;
+        for (int i = 0; i < 80 && (items.isEmpty() || items.count(items.first()) < 2); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            items.append(window->activeFocusItem());
+            visited.append(focusedName());
+        }
+        QVERIFY2(!visited.contains(QString()), qPrintable(visited.join(", ")));
+        for (const char* name : {"Home", "Play", "Learn", "Leaderboard", "History", "Profile",
+                                 "Settings", "Website", "Notifications", "Learn chess"})
+            QVERIFY2(visited.contains(QLatin1String(name)), name);
+        QCOMPARE(items.count(items.first()), 2); // the order comes round again
+
+        while (focusedName() != QStringLiteral("Settings"))
+            QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+        while (focusedName() != QStringLiteral("Leaderboard"))
+            QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/leaderboard"));
     }
 
     // Settings controls store and apply at once: style, theme, language, pieces.
