@@ -5,6 +5,7 @@
 #include "chess/board_adapter.h"
 #include "features/game/widgets/board_view_state_value.h"
 #include "features/game/widgets/chess_board_state.h"
+#include "frame_timing.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,16 +28,6 @@ import Brevane
 ChessBoard { width: 640; height: 640; animationDuration: 200 }
 )";
 
-void report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double m : ms)
-        sum += m;
-    std::printf("%-34s n=%zu mean %.3f ms, median %.3f ms, p95 %.3f ms, max %.3f ms\n", what,
-                ms.size(), sum / double(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100],
-                ms.back());
-}
-
 void show(QQuickItem* board, const chess::Game& game) {
     const auto state = chess::boardViewState(game, game.sideToMove());
     QVariantList moves;
@@ -45,21 +36,6 @@ void show(QQuickItem* board, const chess::Game& game) {
             {"from", m.from}, {"to", m.to}, {"promotion", QString::fromStdString(m.promotion)}};
     board->setProperty("boardState", QVariant::fromValue(BoardViewStateValue(state)));
     board->setProperty("moves", moves);
-}
-
-// One frame (polish, animation step, sync and software rendering), from the update request
-// until it is on screen, in milliseconds.
-double frame(QQuickWindow& window) {
-    QEventLoop loop;
-    const auto done =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    QElapsedTimer t;
-    t.start();
-    window.update();
-    loop.exec();
-    QObject::disconnect(done);
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace

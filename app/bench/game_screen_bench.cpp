@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ./app/bench/game_screen_bench
 #include "chess/game.h"
 #include "chess/notation.h"
+#include "frame_timing.h"
 #include "gamescreen/screen_fixture.h"
 
 #include <QElapsedTimer>
@@ -22,31 +23,6 @@
 #include <vector>
 
 namespace {
-
-void report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double m : ms)
-        sum += m;
-    std::printf("%-40s n=%zu mean %.3f ms, median %.3f ms, p95 %.3f ms, max %.3f ms\n", what,
-                ms.size(), sum / double(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100],
-                ms.back());
-}
-
-// One frame (polish, sync and software rendering), from the update request until it is on
-// screen, in milliseconds.
-double frame(QQuickWindow& window) {
-    QEventLoop loop;
-    const auto done =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    QElapsedTimer t;
-    t.start();
-    window.update();
-    loop.exec();
-    QObject::disconnect(done);
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // `plies` legal moves from the start that leave the game going, the same on every run.
 QStringList gameOf(int plies) {
