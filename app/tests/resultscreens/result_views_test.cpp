@@ -7,6 +7,7 @@
 #include "result_screens_fixture.h"
 #include "services/announcement_service.h"
 #include "support/gate.h"
+#include "support/view_pictures.h"
 #include "theme/app_theme_object.h"
 #include "widgets/shell_route_observer.h"
 
@@ -136,19 +137,7 @@ class ResultViewsTest : public QObject {
         QTRY_COMPARE(observer->currentRoute(), route);
     }
 
-    QStringList shownTexts() {
-        QStringList shown;
-        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-            if (!item->isVisible()) return;
-            if (item->inherits("QQuickText")) shown.append(item->property("text").toString());
-            for (QQuickItem* child : item->childItems())
-                collect(child);
-        };
-        collect(window->contentItem());
-        if (QQuickItem* overlay = window->property("overlay").value<QQuickItem*>())
-            collect(overlay);
-        return shown;
-    }
+    QStringList shownTexts() { return viewtest::shownTexts(window); }
 
     void click(QQuickItem* item) {
         QVERIFY(item);
@@ -157,11 +146,7 @@ class ResultViewsTest : public QObject {
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
-    void shoot(const QString& name) {
-        QTest::qWait(600); // entrance animations end before the picture
-        QDir().mkpath(QStringLiteral("screenshots"));
-        window->grabWindow().save(QStringLiteral("screenshots/%1.png").arg(name));
-    }
+    void shoot(const QString& name) { viewtest::shoot(window, name); }
 
 private slots:
     void initTestCase() {
@@ -313,17 +298,7 @@ private slots:
 
     // Pictures of history, leaderboard, profile, the inbox and the update banner and screen at
     // both sizes, two styles, both languages.
-    void screenshots_data() {
-        QTest::addColumn<QString>("style");
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        for (const auto& [style, locale] :
-             {std::pair{"brevane", "en"}, std::pair{"midnightPro", "tr"}})
-            for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{420, 860}})
-                QTest::addRow("%s-%s-%dx%d", style, locale, w, h)
-                    << QString::fromLatin1(style) << QString::fromLatin1(locale) << w << h;
-    }
+    void screenshots_data() { viewtest::addPictureRows(); }
     void screenshots() {
         QFETCH(QString, style);
         QFETCH(QString, locale);

@@ -1,16 +1,15 @@
 #include "l10n/app_localizations.h"
 #include "shell_fixture.h"
+#include "support/view_pictures.h"
 #include "support/wait_for.h"
 #include "theme/app_theme_object.h"
 #include "widgets/shell_route_observer.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <functional>
 
 // The shell with its screens as the player sees them, offscreen, over the loopback service.
 // Pictures go to <build>/app/tests/shell/screenshots for review. Any QML warning fails.
@@ -70,24 +69,9 @@ class ShellViewTest : public QObject {
         QTRY_COMPARE(observer->currentRoute(), route);
     }
 
-    // Every visible text of the window.
-    QStringList shownTexts() {
-        QStringList shown;
-        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-            if (!item->isVisible()) return;
-            if (item->inherits("QQuickText")) shown.append(item->property("text").toString());
-            for (QQuickItem* child : item->childItems())
-                collect(child);
-        };
-        collect(window->contentItem());
-        return shown;
-    }
+    QStringList shownTexts() { return viewtest::shownTexts(window); }
 
-    void shoot(const QString& name) {
-        QTest::qWait(600); // entrance animations end before the picture
-        QDir().mkpath(QStringLiteral("screenshots"));
-        window->grabWindow().save(QStringLiteral("screenshots/%1.png").arg(name));
-    }
+    void shoot(const QString& name) { viewtest::shoot(window, name); }
 
 private slots:
     void init() {
@@ -194,17 +178,7 @@ private slots:
 
     // Pictures of home, sign-in, registration and settings at both sizes, two styles, both
     // languages.
-    void screenshots_data() {
-        QTest::addColumn<QString>("style");
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        for (const auto& [style, locale] :
-             {std::pair{"brevane", "en"}, std::pair{"midnightPro", "tr"}})
-            for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{420, 860}})
-                QTest::addRow("%s-%s-%dx%d", style, locale, w, h)
-                    << QString::fromLatin1(style) << QString::fromLatin1(locale) << w << h;
-    }
+    void screenshots_data() { viewtest::addPictureRows(); }
     void screenshots() {
         QFETCH(QString, style);
         QFETCH(QString, locale);
