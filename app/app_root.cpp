@@ -36,6 +36,8 @@ BrevaneApp::BrevaneApp(SecureStore* store, QString apiBase, QObject* parent)
 // The services are shared with a start-up sequence that may still be running: the settings are
 // never disposed, only released; the session service stops announcing and closes its client.
 BrevaneApp::~BrevaneApp() {
+    // The screen observer goes before the route observer, a child, is deleted.
+    if (m_routeObserver) m_routeObserver->disconnect(this);
     if (m_telemetry) m_telemetry->dispose();
     if (m_uiAuthService) m_uiAuthService->dispose();
     if (m_onlineAuth) m_onlineAuth->dispose();
@@ -46,6 +48,7 @@ BrevaneApp* BrevaneApp::create(QQmlEngine*, QJSEngine*) {
     app->initialise();
     auto* lifecycle = new GuiAppLifecycle(app);
     app->usageTelemetry(lifecycle)->start();
+    app->screenObserver();
     startUpdateChecks(appUpdateController(), lifecycle);
     return app;
 }
@@ -93,6 +96,14 @@ services::UsageTelemetry* BrevaneApp::usageTelemetry(AppLifecycle* lifecycle) {
     return m_telemetry;
 }
 
+services::UsageScreenObserver* BrevaneApp::screenObserver() {
+    if (!m_screenObserver) {
+        m_screenObserver = std::make_unique<services::UsageScreenObserver>(usageTelemetry());
+        observeScreens(*routeObserver(), *m_screenObserver, this);
+    }
+    return m_screenObserver.get();
+}
+
 ShellRouteObserver* BrevaneApp::routeObserver() {
     if (!m_routeObserver) m_routeObserver = new ShellRouteObserver(this);
     return m_routeObserver;
@@ -121,6 +132,17 @@ void BrevaneApp::onStartupFinished() {
     if (m_ready) return;
     m_ready = true;
     emit readyChanged();
+}
+
+void observeScreens(ShellRouteObserver& routes, services::UsageScreenObserver& screens,
+                    QObject* context) {
+    // Every route the navigator holds is a full page; dialogs and menus are not routes here.
+    QObject::connect(&routes, &ShellRouteObserver::routePushed, context,
+                     [&screens](const QString& name) { screens.didPush(name, true); });
+    QObject::connect(&routes, &ShellRouteObserver::routePopped, context,
+                     [&screens](const QString& name) { screens.didPop(name, true); });
+    QObject::connect(&routes, &ShellRouteObserver::routeReplaced, context,
+                     [&screens](const QString& name) { screens.didReplace(name, true); });
 }
 
 void loadAppEntry(QQmlApplicationEngine& engine) {

@@ -21,6 +21,7 @@ class UpdateController;
 
 namespace services {
 class AuthService;
+class UsageScreenObserver;
 class UsageTelemetry;
 } // namespace services
 namespace features::auth {
@@ -72,6 +73,8 @@ public:
     ShellRouteObserver* routeObserver();
     // Usage reports; made on first use with the life-cycle given then.
     services::UsageTelemetry* usageTelemetry(AppLifecycle* lifecycle = nullptr);
+    // Reports the screens the navigator shows to the usage telemetry.
+    services::UsageScreenObserver* screenObserver();
     AccountSession* account();
     UpdateController* updates();
     NotificationInbox* inbox();
@@ -93,8 +96,13 @@ private:
     StartupHandle* m_bootstrap = nullptr;
     ShellRouteObserver* m_routeObserver = nullptr;
     services::UsageTelemetry* m_telemetry = nullptr;
+    std::unique_ptr<services::UsageScreenObserver> m_screenObserver;
     AccountSession* m_account = nullptr;
 };
+
+// Lets `screens` follow the screens that `routes` sees shown, for as long as `context` lives.
+void observeScreens(ShellRouteObserver& routes, services::UsageScreenObserver& screens,
+                    QObject* context);
 
 // Loads the App's QML entry into the host's engine.
 void loadAppEntry(QQmlApplicationEngine& engine);

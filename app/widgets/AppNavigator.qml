@@ -51,8 +51,11 @@ StackView {
         const plan = AppRoutes.planGo(routeNames(), observer.currentRoute, route)
         if (plan.kind === "stay")
             return null
-        if (nav.depth - 1 > plan.index)
+        if (nav.depth - 1 > plan.index) {
+            nav.removing = plan.kind !== "popTo"
             nav.pop(nav.get(plan.index), StackView.Immediate)
+            nav.removing = false
+        }
         if (plan.kind === "popTo")
             return nav.currentItem
         return pushRoute(route)
@@ -68,7 +71,9 @@ StackView {
 
     // The whole stack becomes the single home route.
     function resetToHome() {
+        nav.removing = true
         nav.clear(StackView.Immediate)
+        nav.removing = false
         pushRoute("/home", StackView.Immediate)
     }
 
@@ -93,12 +98,20 @@ StackView {
     // Every change of the stack, also by screens that push or pop themselves, reaches the
     // observer: routes gone from the stack are popped, new ones pushed with their names.
     property var trackedRoutes: []
+    // Set while the navigator takes routes away on its way to another one (a destination that
+    // replaces the one above home, a reset to home): those routes are removed, not popped, so
+    // the screen shown for a moment in between is not reported as shown.
+    property bool removing: false
     onDepthChanged: {
         const live = []
         for (let i = 0; i < nav.depth; ++i)
             live.push(nav.get(i, StackView.DontLoad))
         for (let i = trackedRoutes.length - 1; i >= 0; --i) {
-            if (live.indexOf(trackedRoutes[i]) < 0)
+            if (live.indexOf(trackedRoutes[i]) >= 0)
+                continue
+            if (nav.removing)
+                observer.didRemove(trackedRoutes[i])
+            else
                 observer.didPop(trackedRoutes[i])
         }
         const kept = trackedRoutes.filter(item => live.indexOf(item) >= 0)
@@ -116,7 +129,7 @@ StackView {
         if (!observer)
             return
         for (let i = trackedRoutes.length - 1; i >= 0; --i)
-            observer.didPop(trackedRoutes[i])
+            observer.didRemove(trackedRoutes[i])
     }
 
     pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: GameMotion.duration(200) } }

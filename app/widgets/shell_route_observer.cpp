@@ -10,11 +10,13 @@ QStringList ShellRouteObserver::routeNames() const {
 void ShellRouteObserver::didPush(QObject* route, const QString& name) {
     m_routes.append({route, name});
     update();
+    emit routePushed(name);
 }
 
 void ShellRouteObserver::didPop(QObject* route) {
     removeRoute(route);
     update();
+    emit routePopped(m_routes.isEmpty() ? QString() : m_routes.constLast().name);
 }
 
 void ShellRouteObserver::didRemove(QObject* route) {
@@ -30,6 +32,7 @@ void ShellRouteObserver::didReplace(QObject* oldRoute, QObject* newRoute, const 
     else
         m_routes.append({newRoute, name});
     update();
+    emit routeReplaced(name);
 }
 
 void ShellRouteObserver::removeRoute(const QObject* route) {

@@ -33,6 +33,11 @@ public:
 
 signals:
     void currentRouteChanged();
+    // What a player sees change, for observers of screens: the route pushed, the route shown
+    // again by a pop ("" when it is unnamed or none is left), the route that replaced another.
+    void routePushed(const QString& name);
+    void routePopped(const QString& shownName);
+    void routeReplaced(const QString& name);
 
 private:
     struct Entry {

@@ -1,10 +1,12 @@
 #include "app_bootstrap.h"
+#include "app_root.h"
 #include "platform/app_lifecycle.h"
 #include "services/usage_telemetry.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
 #include "support/test_lifecycle.h"
 #include "theme/app_settings.h"
+#include "widgets/shell_route_observer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +157,35 @@ private slots:
             titles.append(server.payload(i).value("title").toString());
         titles.sort();
         QCOMPARE(titles, (QStringList{"Game", "Home", "Leaderboard"}));
+    }
+
+    // The program's route mirror drives the screen observer: a push reports the page, a pop the
+    // page shown again, a replacement the new page; routes taken away on the way to another
+    // report nothing, nor do unnamed pages.
+    void routeMirrorReportsScreensShown() {
+        AnalyticsServer server;
+        Fixture f(server.endpoint());
+        ShellRouteObserver routes;
+        UsageScreenObserver screens(f.telemetry.get());
+        QObject context;
+        observeScreens(routes, screens, &context);
+        QObject splash, home, settings, signIn, leaderboard;
+        routes.didPush(&splash, "/");
+        routes.didReplace(&splash, &home, "/home");
+        routes.didPush(&settings, "/settings");
+        routes.didPush(&signIn, ""); // the sign-in page the settings open
+        routes.didPop(&signIn);
+        routes.didRemove(&settings);
+        routes.didPush(&leaderboard, "/leaderboard");
+        routes.didPop(&leaderboard);
+        QTRY_COMPARE(server.bodies.size(), 5);
+        QTest::qWait(50);
+        QCOMPARE(server.bodies.size(), 5);
+        QStringList urls;
+        for (int i = 0; i < server.bodies.size(); ++i)
+            urls.append(server.payload(i).value("url").toString());
+        urls.sort();
+        QCOMPARE(urls, (QStringList{"/home", "/home", "/leaderboard", "/settings", "/settings"}));
     }
 
     void languageTags_data() {
