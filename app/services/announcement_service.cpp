@@ -1,6 +1,7 @@
 #include "services/announcement_service.h"
 
 #include "core/api_headers.h"
+#include "core/bounded_json.h"
 #include "core/http_client.h"
 #include "services/json_record_fields.h"
 
@@ -45,9 +46,9 @@ QCoro::Task<QList<AnnouncementItem>> AnnouncementService::fetchPublished() {
     QList<AnnouncementItem> items;
     if (response->statusCode() >= 300) co_return items;
     const QString body = co_await response->text();
-    const auto decoded = nlohmann::ordered_json::parse(body.toStdString());
-    if (!decoded.is_array()) co_return items;
-    for (const auto& element : decoded) {
+    const auto decoded = boundedjson::parse(body.toUtf8());
+    if (!decoded || !decoded->is_array()) co_return items;
+    for (const auto& element : *decoded) {
         if (!element.is_object()) continue;
         AnnouncementItem item = AnnouncementItem::fromJson(element);
         if (!item.id.isEmpty()) items.append(std::move(item));

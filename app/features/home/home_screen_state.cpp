@@ -2,6 +2,7 @@
 
 #include "core/api_headers.h"
 #include "core/async.h"
+#include "core/bounded_json.h"
 #include "core/http_client.h"
 #include "features/auth/account_auth_service.h"
 
@@ -25,9 +26,14 @@ QCoro::Task<std::vector<RatingEntry>> fetchMyRatings(QString base, QString token
     const QByteArray body = co_await response->readAll();
     if (response->statusCode() >= 300)
         throw std::runtime_error("me/ratings failed: " + std::to_string(response->statusCode()));
-    const auto json = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr,
-                                                    /*allow_exceptions=*/false);
-    if (!json.is_object()) throw std::runtime_error("me/ratings response is not an object");
+    std::optional<nlohmann::ordered_json> parsed;
+    try {
+        parsed = boundedjson::parse(body);
+    } catch (const std::exception&) {
+    }
+    if (!parsed || !parsed->is_object())
+        throw std::runtime_error("me/ratings response is not an object");
+    const nlohmann::ordered_json& json = *parsed;
     std::vector<RatingEntry> entries;
     const auto list = json.find("ratings");
     if (list == json.end() || !list->is_array()) co_return entries;

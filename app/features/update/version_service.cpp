@@ -2,6 +2,7 @@
 
 #include "core/api_headers.h"
 #include "core/app_version.h"
+#include "core/bounded_json.h"
 #include "core/http_client.h"
 #include "features/update/update_download_url.h"
 #include "services/json_record_fields.h"
@@ -50,8 +51,9 @@ void VersionService::close() {
 
 VersionCheckResult VersionService::parseResponse(const QString& body) {
     try {
-        const Json decoded = Json::parse(body.toStdString());
-        if (!decoded.is_object()) return {};
+        const std::optional<Json> parsed = boundedjson::parse(body.toUtf8());
+        if (!parsed || !parsed->is_object()) return {};
+        const Json& decoded = *parsed;
         VersionCheckResult result;
         auto update = decoded.find("update");
         if (update != decoded.end() && update->is_string()) {

@@ -98,6 +98,11 @@ private slots:
         QTest::newRow("object") << 200 << QByteArray(R"({"items":[]})");
         QTest::newRow("status 404") << 404 << kTwoAnnouncements;
         QTest::newRow("status 500") << 500 << kTwoAnnouncements;
+        // A usable announcement in a reply that nests deeper than any the service sends.
+        QTest::newRow("nested too deep")
+            << 200
+            << QByteArray("[{\"id\":\"a1\",\"title_en\":\"Hello\",\"deep\":") +
+                   QByteArray(40, '[') + QByteArray(40, ']') + "}]";
     }
     void unusableRepliesMeanNoAnnouncements() {
         QFETCH(int, status);

@@ -125,6 +125,9 @@ private slots:
             << -1;
         QTest::newRow("not json") << "<html>" << Requirement::none << -1;
         QTest::newRow("array") << "[]" << Requirement::none << -1;
+        QTest::newRow("nested too deep")
+            << "{\"update\":\"soft\",\"deep\":" + QString(40, '[') + QString(40, ']') + "}"
+            << Requirement::none << -1;
     }
     void parseResponse() {
         QFETCH(QString, body);
