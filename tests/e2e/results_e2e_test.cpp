@@ -1,12 +1,18 @@
+#include "app_bootstrap.h"
 #include "core/app_version.h"
+#include "features/auth/account_auth_service.h"
 #include "features/update/update_controller.h"
 #include "features/update/version_service.h"
+#include "platform/app_directories.h"
 #include "server_fixture.h"
+#include "services/auth_service.h"
+#include "services/cookie_client.h"
 #include "services/game_history_service.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
+#include "theme/app_settings.h"
 #include "theme/secure_settings_storage.h"
 
 #include <QDir>
@@ -14,9 +20,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace services;
+
+namespace {
+
+// The session's HTTP client with its cookies in `directories`, as the program makes it.
+QCoro::Task<std::shared_ptr<HttpClient>> authClient(const AppDirectories& directories,
+                                                    SecureStore* store) {
+    co_return co_await createAuthClient(directories, store);
+}
+
+} // namespace
 
 // The results and update services of the client against a real brevane-server: what happens
 // to a bot game finished while the service is down, and how the service's version answers reach
@@ -62,18 +79,29 @@ private slots:
             waitForTask(makePersistentOfflineGameQueue(SecureSettingsStorage(&store))->pending());
         QCOMPARE(kept, QList<OfflineGameDraft>{game});
 
-        // The next start: the service is back, on a port of its own.
+        // The next start, with the service back on a port of its own: the program's start-up
+        // opens a guest session and uploads the game without being asked.
         QVERIFY(m_server.start());
-        waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base(), token));
-        QVERIFY(
+        QTemporaryDir home;
+        const FixedAppDirectories dirs(home.path(), home.path());
+        auto online = std::make_shared<AuthService>(
+            [&dirs, &store] { return authClient(dirs, &store); }, base());
+        auto account = std::make_shared<features::auth::AuthService>(base(), *online, &store);
+        auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store), base());
+        waitForTask(bootstrapApp(online, settings, account));
+        const QString started = settings->accessToken().value_or(QString());
+        QVERIFY(!started.isEmpty());
+        QTRY_VERIFY(
             waitForTask(makePersistentOfflineGameQueue(SecureSettingsStorage(&store))->pending())
                 .isEmpty());
         // A second flush, as a later start makes it, sends nothing more.
         waitForTask(makePersistentOfflineGameQueue(SecureSettingsStorage(&store))->enqueue(game));
-        waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base(), token));
+        waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base(), started));
+        account->dispose();
+        online->dispose();
 
         GameHistoryService history(base());
-        const auto games = waitForTask(history.fetchGames(token));
+        const auto games = waitForTask(history.fetchGames(started));
         history.close();
         QCOMPARE(games.size(), 1);
         QCOMPARE(games.first().botLevel, std::optional<int>(2));
