@@ -21,6 +21,9 @@ Button {
     Accessible.name: text
     // A reader's press: the template's own handling does not reach `clicked` here.
     Accessible.onPressAction: if (control.enabled) control.clicked()
+    // Return presses a focused button as Space does.
+    Keys.onReturnPressed: if (control.enabled) control.clicked()
+    Keys.onEnterPressed: if (control.enabled) control.clicked()
 
     background: Rectangle {
         radius: height / 2

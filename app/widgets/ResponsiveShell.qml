@@ -17,6 +17,7 @@ Flickable {
     contentHeight: column.implicitHeight + 2 * padding.vertical
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
+    FocusFollower { flickable: root }
 
     Column {
         id: column

@@ -30,6 +30,8 @@ RowLayout {
             Accessible.role: Accessible.RadioButton
             Accessible.name: text
             Accessible.checked: isSelected
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: {
                 checked = Qt.binding(function() { return segment.isSelected })
                 if (!isSelected)
@@ -43,7 +45,6 @@ RowLayout {
                 border.color: segment.isSelected ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.7)
                                                  : Theme.colors.outline
                 radius: 22
-                opacity: segment.visualFocus ? 1 : 1
                 Rectangle {
                     anchors.fill: parent
                     anchors.margins: -3

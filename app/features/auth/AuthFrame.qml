@@ -39,6 +39,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: scroller }
 
         Entrance {
             index: 0

@@ -51,6 +51,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: scroller }
 
         ColumnLayout {
             id: content

@@ -36,6 +36,7 @@ AppPageScaffold {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: scroller }
         onDragEnded: if (contentY < -64) profileState.load()
 
         ColumnLayout {

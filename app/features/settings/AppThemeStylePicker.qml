@@ -33,6 +33,8 @@ GridLayout {
             Accessible.role: Accessible.RadioButton
             Accessible.name: text
             Accessible.checked: isSelected
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: {
                 checked = Qt.binding(function() { return card.isSelected })
                 picker.settings.appThemeStyle = modelData

@@ -10,6 +10,15 @@ Switch {
     signal toggledTo(bool value)
 
     checked: value
+    Accessible.name: text
+    // Return toggles a focused switch as Space does.
+    Keys.onReturnPressed: flip()
+    Keys.onEnterPressed: flip()
+
+    function flip() {
+        toggle()
+        toggled()
+    }
     font: Theme.bodyMedium.font
     onToggled: {
         const next = checked

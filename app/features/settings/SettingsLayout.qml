@@ -39,7 +39,10 @@ Item {
                     Accessible.role: Accessible.PageTab
                     Accessible.name: text
                     Accessible.selected: selected
+                    focusPolicy: Qt.StrongFocus
                     onClicked: layout.selectedIndex = index
+                    Keys.onReturnPressed: layout.selectedIndex = index
+                    Keys.onEnterPressed: layout.selectedIndex = index
                     background: Rectangle {
                         radius: 10
                         color: tile.selected ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.14)
@@ -77,6 +80,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ScrollBar {}
+            FocusFollower { flickable: pageScroller }
 
             ColumnLayout {
                 id: page
@@ -111,6 +115,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        FocusFollower { flickable: listScroller }
 
         ColumnLayout {
             id: list

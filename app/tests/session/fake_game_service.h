@@ -36,6 +36,7 @@ public:
 
     static constexpr char kRefreshCookie[] = "bv_refresh";
     static constexpr char kGoodLogin[] = "kim";
+    static constexpr char kGoodEmail[] = "kim@example.com"; // the same account by its email
     static constexpr char kGoodPassword[] = "correct horse";
     static constexpr char kDeleteConfirmation[] = "kim";
 
@@ -164,7 +165,8 @@ private:
 
     QHttpServerResponse login(const QHttpServerRequest& r) {
         const QJsonObject body = QJsonDocument::fromJson(r.body()).object();
-        if (body.value("login").toString() != kGoodLogin ||
+        const QString login = body.value("login").toString();
+        if ((login != kGoodLogin && login != kGoodEmail) ||
             body.value("password").toString() != kGoodPassword)
             return status(401, "bad credentials");
         return openSession(QStringLiteral("user-kim"), QStringLiteral("kim"));

@@ -147,6 +147,98 @@ private slots:
         QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/leaderboard"));
     }
 
+    // Moves the keyboard focus forward until the item a screen reader names `name` has it.
+    bool tabTo(const QString& name) {
+        for (int i = 0; i < 120 && focusedName() != name; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        return focusedName() == name;
+    }
+
+    // Types `text` into the focused field, key by key.
+    void type(const char* text) {
+        for (const char* key = text; *key; ++key)
+            QTest::keyClick(window, *key);
+    }
+
+    // Whether the focused item can be seen whole: inside the window and inside every clipping
+    // area (a scrolled page) around it.
+    bool focusInView() {
+        QQuickItem* item = window->activeFocusItem();
+        if (!item) return false;
+        const QRectF box = item->mapRectToScene(item->boundingRect());
+        QRectF view(0, 0, window->width(), window->height());
+        for (QQuickItem* clip = item->parentItem(); clip; clip = clip->parentItem())
+            if (clip->clip()) view &= clip->mapRectToScene(clip->boundingRect());
+        return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+    }
+
+    // The settings by keyboard alone, wide (categories as tabs) and narrow (one long page):
+    // every stop is named and scrolled into view, and a choice made with Return is stored.
+    void keyboardThroughSettings_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide") << 1280 << 800;
+        QTest::newRow("narrow") << 420 << 860;
+    }
+    void keyboardThroughSettings() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        load(width, height, QStringLiteral("/settings"));
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+        auto* layout = find("settingsLayout");
+        if (layout->property("sideList").toBool()) {
+            QVERIFY(tabTo(QStringLiteral("Appearance")));
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(layout->property("selectedIndex").toInt(), 1);
+        }
+        QList<QQuickItem*> items;
+        QStringList hidden;
+        for (int i = 0; i < 200 && (items.isEmpty() || items.count(items.first()) < 2); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            items.append(window->activeFocusItem());
+            QVERIFY2(!focusedName().isEmpty(),
+                     window->activeFocusItem()->metaObject()->className());
+            if (!focusInView()) hidden.append(focusedName());
+        }
+        QCOMPARE(items.count(items.first()), 2);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+
+        QVERIFY(tabTo(QStringLiteral("Light")));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(f->store.values.value("theme_mode"), QStringLiteral("light"));
+        QVERIFY(focusInView());
+    }
+
+    // Sign-in from the settings by keyboard alone: the form opens on the email field, Return
+    // moves on to the password, the eye button shows it, and the submit signs in and closes.
+    void keyboardSignsIn() {
+        waitForTask(f->account->adoptGuestSession(FakeGameService::jwtFor("g1", true, 900)));
+        load(420, 860, QStringLiteral("/settings"));
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+        QVERIFY(tabTo(QStringLiteral("Sign in")));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(find("loginScreen"));
+        QTRY_COMPARE(focusedName(), QStringLiteral("Email"));
+
+        type(FakeGameService::kGoodEmail);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("Password"));
+        type(FakeGameService::kGoodPassword);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Show password"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(find("loginPassword")->property("echoMode").toInt(), 0); // TextInput.Normal
+        QCOMPARE(focusedName(), QStringLiteral("Hide password"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Sign in"));
+        QVERIFY(focusInView());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(f->session->property("mode").toString(), QStringLiteral("registered"));
+        QTRY_VERIFY(!find("loginScreen"));
+        QCOMPARE(observer->currentRoute(), QStringLiteral("/settings"));
+        QTRY_VERIFY(shownTexts().contains(QStringLiteral("Log out")));
+    }
+
     // Settings controls store and apply at once: style, theme, language, pieces.
     void settingsApplyAtOnce() {
         load(1280, 800, QStringLiteral("/settings"));
