@@ -44,10 +44,14 @@ ApplicationWindow {
         controller: BrevaneApp.updates
         content: Component {
             Item {
+                id: body
+                property Component shellFiles: Qt.createComponent(
+                    Qt.resolvedUrl("widgets/ProgramShell.qml"), Component.Asynchronous)
+
                 Page {
                     objectName: "startupProgress"
                     anchors.fill: parent
-                    visible: !BrevaneApp.ready
+                    visible: programLoader.status !== Loader.Ready
                     background: null
 
                     BusyIndicator {
@@ -57,22 +61,13 @@ ApplicationWindow {
                 }
 
                 // The shell and its navigator exist only once start-up has finished, so the
-                // first route is built then. An offered update lies over its bottom edge.
+                // first route is built then. Its files are compiled on the loader's thread while
+                // start-up waits for the keyring and the service, not before the first frame.
                 Loader {
+                    id: programLoader
                     anchors.fill: parent
-                    active: BrevaneApp.ready
-                    sourceComponent: UpdateSoftBannerHost {
-                        controller: BrevaneApp.updates
-                        bottomInset: shell.useBar ? 64 : 0
-                        AppShell {
-                            id: shell
-                            anchors.fill: parent
-                            observer: BrevaneApp.routeObserver
-                            session: BrevaneApp.account
-                            settings: window.settings
-                            inbox: BrevaneApp.inbox
-                        }
-                    }
+                    active: BrevaneApp.ready && body.shellFiles.status !== Component.Loading
+                    sourceComponent: body.shellFiles
                 }
             }
         }

@@ -13,6 +13,7 @@
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "services/usage_telemetry.h"
+#include "theme/app_fonts.h"
 #include "theme/app_settings.h"
 #include "widgets/shell_route_observer.h"
 
@@ -146,6 +147,7 @@ void observeScreens(ShellRouteObserver& routes, services::UsageScreenObserver& s
 }
 
 void loadAppEntry(QQmlApplicationEngine& engine) {
+    AppFonts::startLoading();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Brevane/Main.qml")));
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace AppFonts {
 
@@ -13,18 +15,33 @@ QStringList bundledFiles() {
     return files;
 }
 
+namespace {
+
+// The font database may be used from any thread.
+QStringList loadAll() {
+    QStringList loaded;
+    for (const QString& file : bundledFiles()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id < 0) continue;
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+            if (!loaded.contains(family)) loaded << family;
+    }
+    return loaded;
+}
+
+const QFuture<QStringList>& loading() {
+    static const QFuture<QStringList> future = QtConcurrent::run(loadAll);
+    return future;
+}
+
+} // namespace
+
+void startLoading() {
+    loading();
+}
+
 QStringList ensureLoaded() {
-    static const QStringList families = [] {
-        QStringList loaded;
-        for (const QString& file : bundledFiles()) {
-            const int id = QFontDatabase::addApplicationFont(file);
-            if (id < 0) continue;
-            for (const QString& family : QFontDatabase::applicationFontFamilies(id))
-                if (!loaded.contains(family)) loaded << family;
-        }
-        return loaded;
-    }();
-    return families;
+    return loading().result();
 }
 
 } // namespace AppFonts

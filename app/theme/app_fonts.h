@@ -4,7 +4,11 @@
 
 // The fonts bundled with the program.
 namespace AppFonts {
-// Adds every bundled face to the application's font database once; returns the families added.
+// Starts adding every bundled face to the application's font database on a worker thread, once.
+// Decoding the faces takes tens of milliseconds, which the program's start spends on other work.
+void startLoading();
+// Adds every bundled face to the application's font database once (or waits for the load
+// `startLoading` began); returns the families added.
 QStringList ensureLoaded();
 // The resource paths of the bundled faces.
 QStringList bundledFiles();

@@ -19,16 +19,51 @@ StackView {
     // Pages pushed without a route name, with what to call when they close.
     property var pendingClosers: new Map()
 
+    // The screens start-up does not show are compiled when first opened, or in the background
+    // once home is up (`prepareRoutes`), so the program's first frame waits for none of them.
+    readonly property var routeFiles: ({
+        "/game": "../features/game/GameScreen.qml",
+        "/settings": "../features/settings/SettingsScreen.qml",
+        "/leaderboard": "../features/leaderboard/LeaderboardScreen.qml",
+        "/profile": "../features/profile/ProfileScreen.qml",
+        "/history": "../features/history/HistoryScreen.qml"
+    })
+    property var routeComponents: ({})
+
     function componentFor(name) {
-        switch (name) {
-        case "/": return splashRoute
-        case "/game": return gameRoute
-        case "/settings": return settingsRoute
-        case "/leaderboard": return leaderboardRoute
-        case "/profile": return profileRoute
-        case "/history": return historyRoute
+        if (name === "/")
+            return splashRoute
+        const file = routeFiles[name]
+        if (file === undefined)
+            return homeRoute
+        let component = routeComponents[name]
+        if (!component || component.status !== Component.Ready) {
+            component = Qt.createComponent(Qt.resolvedUrl(file))
+            routeComponents[name] = component
         }
-        return homeRoute
+        return component
+    }
+
+    // What a route's screen is given besides its name.
+    function propertiesFor(name) {
+        switch (name) {
+        case "/settings":
+        case "/profile":
+            return { settings: nav.settings, session: nav.session, navigator: nav }
+        case "/leaderboard":
+        case "/history":
+            return { settings: nav.settings, session: nav.session }
+        }
+        return {}
+    }
+
+    // Compiles the screens not yet opened on the loader's thread, one after another.
+    function prepareRoutes() {
+        for (const name in routeFiles) {
+            if (!routeComponents[name])
+                routeComponents[name] = Qt.createComponent(Qt.resolvedUrl(routeFiles[name]),
+                                                           Component.Asynchronous)
+        }
     }
 
     function routeNames() { return observer.routeNames() }
@@ -42,7 +77,9 @@ StackView {
 
     function pushRoute(name, operation) {
         const canonical = AppRoutes.canonical(name)
-        return nav.push(componentFor(canonical), { routeName: canonical },
+        const properties = propertiesFor(canonical)
+        properties.routeName = canonical
+        return nav.push(componentFor(canonical), properties,
                         operation === undefined ? StackView.PushTransition : operation)
     }
 
@@ -67,6 +104,7 @@ StackView {
         const item = nav.replace(homeRoute, { routeName: "/home" }, StackView.ReplaceTransition)
         trackedRoutes[trackedRoutes.indexOf(old)] = item
         observer.didReplace(old, item, "/home")
+        Qt.callLater(prepareRoutes)
     }
 
     // The whole stack becomes the single home route.
@@ -154,46 +192,6 @@ StackView {
             session: nav.session
             inbox: nav.inbox
             navigator: nav
-        }
-    }
-    Component {
-        id: gameRoute
-        GameScreen {
-            property string routeName
-        }
-    }
-    Component {
-        id: settingsRoute
-        SettingsScreen {
-            property string routeName
-            settings: nav.settings
-            session: nav.session
-            navigator: nav
-        }
-    }
-    Component {
-        id: leaderboardRoute
-        LeaderboardScreen {
-            property string routeName
-            session: nav.session
-            settings: nav.settings
-        }
-    }
-    Component {
-        id: profileRoute
-        ProfileScreen {
-            property string routeName
-            session: nav.session
-            settings: nav.settings
-            navigator: nav
-        }
-    }
-    Component {
-        id: historyRoute
-        HistoryScreen {
-            property string routeName
-            session: nav.session
-            settings: nav.settings
         }
     }
 }

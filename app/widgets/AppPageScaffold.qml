@@ -9,6 +9,8 @@ Page {
     id: root
 
     property real toolbarHeight: 0
+    // The route this page stands for when the navigator shows it as one.
+    property string routeName
     // Items at the start (a back button) and at the end (actions) of the bar.
     property alias leading: leadingRow.data
     property alias trailing: trailingRow.data

@@ -11,6 +11,8 @@ Page {
     // A state made elsewhere (a test's); without one the page makes its own over the app's
     // services.
     property GameScreenState injectedState: null
+    // The route this page stands for when the navigator shows it as one.
+    property string routeName
     readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
 
