@@ -10,7 +10,8 @@ namespace AppFonts {
 QStringList bundledFiles() {
     QStringList files;
     const QDir dir(QStringLiteral(":/Brevane/assets/fonts"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.woff2")}, QDir::Files, QDir::Name))
+    const QStringList faces{QStringLiteral("*.ttf"), QStringLiteral("*.otf")};
+    for (const QString& name : dir.entryList(faces, QDir::Files, QDir::Name))
         files << dir.filePath(name);
     return files;
 }

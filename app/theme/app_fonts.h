@@ -4,8 +4,8 @@
 
 // The fonts bundled with the program.
 namespace AppFonts {
-// Starts adding every bundled face to the application's font database on a worker thread, once.
-// Decoding the faces takes tens of milliseconds, which the program's start spends on other work.
+// Starts adding every bundled face to the application's font database on a worker thread, once,
+// while the program's start does other work.
 void startLoading();
 // Adds every bundled face to the application's font database once (or waits for the load
 // `startLoading` began); returns the families added.
