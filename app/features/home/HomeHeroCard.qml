@@ -33,7 +33,9 @@ Rectangle {
         anchors.margins: 24
         width: 132
         height: 132
-        source: "qrc:/Brevane/assets/brand/mascot.jpg"
+        // Only the picture of the current layout is decoded, off the UI thread.
+        source: hero.wide ? "" : "qrc:/Brevane/assets/brand/mascot.jpg"
+        asynchronous: true
         sourceSize: Qt.size(264, 264)
         fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
@@ -177,7 +179,8 @@ Rectangle {
         anchors.rightMargin: 32
         width: hero.wide ? 280 : 0
         height: 280
-        source: "qrc:/Brevane/assets/brand/mascot.jpg"
+        source: hero.wide ? "qrc:/Brevane/assets/brand/mascot.jpg" : ""
+        asynchronous: true
         sourceSize: Qt.size(560, 560)
         fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
