@@ -30,88 +30,12 @@ struct S {
 
 constexpr int kPhaseWeight[6] = {0, 1, 1, 2, 4, 0};
 
-constexpr int centre(int file, int rank) {
-    // 0 at the corners, 6 at the four central squares.
-    const int df = file < 4 ? file : 7 - file;
-    const int dr = rank < 4 ? rank : 7 - rank;
-    return df + dr;
-}
-
-// The hand-set weights the tuning started from: material, piece-square tables built from a few
-// shapes (centralisation, advancement and the king's shelter), and the terms below.
-constexpr Weights handSetWeights() {
-    Weights w{};
-    const WeightPair material[6] = {{88, 120}, {320, 300}, {335, 320}, {470, 540}, {980, 1000},
-                                    {0, 0}};
-    for (int pt = 0; pt < 6; ++pt)
-        w[weight::kMaterial + pt] = material[pt];
-    auto pst = [&w](int pt, int sq) -> WeightPair& { return w[weight::kPst + pt * 64 + sq]; };
-    for (int sq = 0; sq < 64; ++sq) {
-        const int file = sq & 7;
-        const int rank = 7 - (sq >> 3); // 0 = first rank
-        const int c = centre(file, rank);
-        const int fileCentre = file < 4 ? file : 7 - file; // 0..3
-
-        // Pawns: advance, central pawns early; in the end game every step forward counts.
-        WeightPair pawn{0, 0};
-        if (rank >= 1 && rank <= 6) {
-            pawn.mg = (rank - 1) * 4 + (fileCentre >= 2 ? (rank - 1) * 5 : 0);
-            if (rank == 1 && fileCentre >= 2) pawn.mg -= 10; // unmoved centre pawns
-            if (rank == 2 && (file == 5)) pawn.mg -= 5;
-            pawn.eg = (rank - 1) * 8 + (rank == 6 ? 30 : 0);
-        }
-        pst(kPawn, sq) = pawn;
-
-        // Knights: strongly central, weak on the rim, a little forward.
-        WeightPair knight{(c - 3) * 9 + (rank >= 3 && rank <= 5 ? 6 : 0), (c - 3) * 8};
-        if (rank == 0) knight.mg -= 10;
-        pst(kKnight, sq) = knight;
-
-        // Bishops: mildly central, long diagonals.
-        WeightPair bishop{(c - 3) * 4, (c - 3) * 4};
-        if (file == rank || file == 7 - rank) bishop.mg += 8;
-        if (rank == 0) bishop.mg -= 8;
-        pst(kBishop, sq) = bishop;
-
-        // Rooks: the seventh rank, central files in the middle game.
-        WeightPair rook{fileCentre >= 2 ? 6 : 0, 0};
-        if (rank == 6) rook = {rook.mg + 20, rook.eg + 12};
-        pst(kRook, sq) = rook;
-
-        // Queen: stay back early, central later.
-        pst(kQueen, sq) = {(c - 3) * 2 - (rank >= 4 ? 6 : 0), (c - 3) * 7};
-
-        // King: sheltered on the first rank in the middle game, central in the end game.
-        int kmg = 0;
-        if (rank == 0)
-            kmg = (file == 1 || file == 2 || file == 6) ? 30 : (file == 0 || file == 7) ? 15 : 0;
-        else
-            kmg = -15 * rank - (rank == 1 ? 0 : 10);
-        if (rank == 0 && (file == 3 || file == 4 || file == 5)) kmg -= 10;
-        pst(kKing, sq) = {kmg, (c - 3) * 12};
-    }
-    const WeightPair mobility[6] = {{0, 0}, {4, 4}, {5, 5}, {2, 4}, {1, 2}, {0, 0}};
-    for (int pt = 0; pt < 6; ++pt)
-        w[weight::kMobility + pt] = mobility[pt];
-    w[weight::kDoubled] = {-10, -20};
-    w[weight::kIsolated] = {-12, -12};
-    const WeightPair passed[8] = {{0, 0},   {2, 8},   {4, 14},   {10, 28},
-                                  {22, 50}, {40, 85}, {65, 130}, {0, 0}};
-    for (int r = 0; r < 8; ++r)
-        w[weight::kPassed + r] = passed[r];
-    w[weight::kConnected] = {6, 6};
-    w[weight::kBishopPair] = {30, 50};
-    w[weight::kRookOpen] = {25, 10};
-    w[weight::kRookSemiOpen] = {12, 6};
-    w[weight::kTempo] = {12, 6};
-    w[weight::kShelterMissing] = {-20, 0};
-    w[weight::kShelterDistance] = {-8, 0};
-    w[weight::kShelterNoEnemyPawn] = {-8, 0};
-    w[weight::kShelterOpenFile] = {-10, 0};
-    return w;
-}
-
-constexpr Weights kWeights = handSetWeights();
+// The weights, fitted by zahak-texel (tools/zahak_texel.cpp) to self-play games from the hand-set
+// weights of the first version (material, piece-square tables built from a few shapes: centre,
+// advancement, the king's shelter).
+constexpr Weights kWeights = {{
+#include "eval_weights.inc"
+}};
 
 constexpr S W(int index) {
     return {kWeights[index].mg, kWeights[index].eg};
