@@ -550,12 +550,14 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
             onIteration(info);
         }
         if (std::abs(score) >= kMateBound && depth >= 2 && kMate - std::abs(score) < depth) break;
-        if (m_opt.predictIterations && m_opt.hardMs > 0) {
-            // The next iteration's first move takes about half of it; when even that cannot
-            // finish within the budget, the rest of the time would be spent for nothing.
-            if (elapsedExact + 0.5 * growth * lastIterationMs > double(m_opt.hardMs)) break;
-        } else if (m_opt.softMs > 0 && elapsed >= m_opt.softMs) {
-            break;
+        if (m_opt.softMs > 0 && elapsed >= m_opt.softMs) {
+            // Past the soft limit, the full engine still starts the next iteration when its first
+            // move (about half of it) is expected to finish within the budget: what the first
+            // move of an unfinished iteration finds is played, while an iteration stopped in its
+            // first move adds nothing.
+            if (!m_opt.predictIterations || m_opt.hardMs <= 0 ||
+                elapsedExact + 0.5 * growth * lastIterationMs > double(m_opt.hardMs))
+                break;
         }
         if (m_rootMoves.size() == 1 && depth >= 4) break; // a forced move needs no long thought
     }
