@@ -149,8 +149,7 @@ S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attac
 }
 
 // King shelter: pawns in front of the king.
-template <class T>
-S shelter(const Board& b, Color us, T& t) {
+template <class T> S shelter(const Board& b, Color us, T& t) {
     S s{};
     auto add = [&](int index, int count) {
         s += W(index) * count;
@@ -178,8 +177,7 @@ S shelter(const Board& b, Color us, T& t) {
 }
 
 // The evaluation from White's side; `scale` receives the drawish-ending factor applied.
-template <class T>
-int evaluateWhite(const Board& b, T& t, int& fixedMg, double& scale) {
+template <class T> int evaluateWhite(const Board& b, T& t, int& fixedMg, double& scale) {
     const Bitboard wpa = pawnAttacksAll(kWhite, b.pieces(kWhite, kPawn));
     const Bitboard bpa = pawnAttacksAll(kBlack, b.pieces(kBlack, kPawn));
     int whiteAttack = 0;

@@ -530,9 +530,9 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
         std::stable_sort(m_rootMoves.begin() + 1, m_rootMoves.end(),
                          [](const RootMove& a, const RootMove& c) { return a.score > c.score; });
 
-        const double elapsedExact = std::chrono::duration<double, std::milli>(
-                                        std::chrono::steady_clock::now() - m_start)
-                                        .count();
+        const double elapsedExact =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+                .count();
         const auto elapsed = static_cast<std::int64_t>(elapsedExact);
         const double iterationMs = elapsedExact - iterationStartMs;
         if (lastIterationMs >= 1.0 && iterationMs >= 1.0)

@@ -47,8 +47,8 @@ std::string mirrorFen(const std::string& fen) {
         (std::isupper(static_cast<unsigned char>(c)) ? white : black) += c;
     castle = castle == "-" ? "-" : white + black;
     if (ep != "-") ep[1] = ep[1] == '3' ? '6' : '3';
-    return out + " " + (side == "w" ? "b" : "w") + " " + castle + " " + ep + " " + halfmove +
-           " " + fullmove;
+    return out + " " + (side == "w" ? "b" : "w") + " " + castle + " " + ep + " " + halfmove + " " +
+           fullmove;
 }
 
 } // namespace
@@ -60,22 +60,21 @@ class ZahakEvalTest : public QObject {
         QTest::addColumn<QByteArray>("fen");
         QTest::newRow("start") << QByteArray(
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        QTest::newRow("middle game, both castled") << QByteArray(
-            "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
-        QTest::newRow("attack on the king, queens on") << QByteArray(
-            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
-        QTest::newRow("open files, black to move") << QByteArray(
-            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1");
-        QTest::newRow("passed pawns, blocked and free") << QByteArray(
-            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
-        QTest::newRow("pawnless, a minor piece up") << QByteArray(
-            "8/8/4k3/8/8/3NK3/8/8 w - - 0 1");
-        QTest::newRow("pawnless, rook against minor") << QByteArray(
-            "8/8/4k3/4b3/8/3RK3/8/8 b - - 0 1");
-        QTest::newRow("knight odds") << QByteArray(
-            "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        QTest::newRow("doubled and isolated pawns") << QByteArray(
-            "4k3/p1p2pp1/2p5/8/8/P3P3/P4PPP/4K3 w - - 0 1");
+        QTest::newRow("middle game, both castled")
+            << QByteArray("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+        QTest::newRow("attack on the king, queens on")
+            << QByteArray("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
+        QTest::newRow("open files, black to move")
+            << QByteArray("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1");
+        QTest::newRow("passed pawns, blocked and free")
+            << QByteArray("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+        QTest::newRow("pawnless, a minor piece up") << QByteArray("8/8/4k3/8/8/3NK3/8/8 w - - 0 1");
+        QTest::newRow("pawnless, rook against minor")
+            << QByteArray("8/8/4k3/4b3/8/3RK3/8/8 b - - 0 1");
+        QTest::newRow("knight odds")
+            << QByteArray("r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        QTest::newRow("doubled and isolated pawns")
+            << QByteArray("4k3/p1p2pp1/2p5/8/8/P3P3/P4PPP/4K3 w - - 0 1");
     }
 
 private slots:

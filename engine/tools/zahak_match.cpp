@@ -476,8 +476,8 @@ int main(int argc, char** argv) {
     for (int g = 0; g < games; ++g) {
         if (g % 2 == 0) {
             std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(g / 2));
-            opening = randomOpening(kOpenings[(firstOpening + g / 2) % kOpeningCount], randomPlies,
-                                    rng);
+            opening =
+                randomOpening(kOpenings[(firstOpening + g / 2) % kOpeningCount], randomPlies, rng);
         }
         const bool e1White = g % 2 == 0;
         GameRecord r = e1White ? playGame(e1, e2, opening, movetime, maxPlies, adjudicate)

@@ -82,8 +82,8 @@ bool writeWeights(const std::string& path, const std::vector<double>& mg,
     out << "// The evaluation's weights {middle game, end game}, one per line in the order of\n"
         << "// zahak::weight (eval.h). Written by zahak-texel; " << origin << "\n";
     for (int i = 0; i < weight::kCount; ++i)
-        out << "{" << std::lround(mg[i]) << ", " << std::lround(eg[i]) << "}, // "
-            << weightName(i) << "\n";
+        out << "{" << std::lround(mg[i]) << ", " << std::lround(eg[i]) << "}, // " << weightName(i)
+            << "\n";
     return bool(out);
 }
 
@@ -337,8 +337,8 @@ int tune(const std::vector<std::string>& inputs, const std::string& outPath, int
                 double& v = part == 0 ? mg[i] : eg[i];
                 const double start = part == 0 ? mg0[i] : eg0[i];
                 // Mean gradient plus a pull back to the start (regularisation).
-                const double grad = (part == 0 ? gmg[i] : geg[i]) / double(trainCount) +
-                                    decay * (v - start);
+                const double grad =
+                    (part == 0 ? gmg[i] : geg[i]) / double(trainCount) + decay * (v - start);
                 const int a = 2 * i + part;
                 m1[a] = 0.9 * m1[a] + 0.1 * grad;
                 m2[a] = 0.999 * m2[a] + 0.001 * grad * grad;
