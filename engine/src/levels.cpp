@@ -39,6 +39,12 @@ SearchOptions optionsForLevel(int level, std::int64_t budgetMs, std::uint64_t se
     if (p.capMs > 0) hard = std::min(hard, p.capMs);
     o.hardMs = hard;
     o.softMs = std::max<std::int64_t>(1, hard / 2);
+    // The full engine uses the budget: it starts an iteration while one can still pay off, and
+    // as it searches up to the hard limit it keeps a wider margin (40 ms of 1000) for a loaded
+    // machine.
+    o.predictIterations = p.maxNodes == 0;
+    if (o.predictIterations && budgetMs > 40)
+        o.hardMs = std::max<std::int64_t>(1, hard - budgetMs / 40);
     o.maxDepth = p.maxDepth;
     o.maxNodes = p.maxNodes;
     o.quiescence = p.quiescence;

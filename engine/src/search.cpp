@@ -479,6 +479,9 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
 
     int previous = 0;
     std::vector<RootMove> completed = m_rootMoves;
+    double lastIterationMs = 0; // how long the last completed iteration took
+    double growth = 2.5;        // time of an iteration over the one before it
+    double iterationStartMs = 0;
     for (int depth = 1; depth <= m_opt.maxDepth; ++depth) {
         m_rootDepth = depth;
         for (RootMove& rm : m_rootMoves)
@@ -527,9 +530,15 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
         std::stable_sort(m_rootMoves.begin() + 1, m_rootMoves.end(),
                          [](const RootMove& a, const RootMove& c) { return a.score > c.score; });
 
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - m_start)
-                                 .count();
+        const double elapsedExact =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+                .count();
+        const auto elapsed = static_cast<std::int64_t>(elapsedExact);
+        const double iterationMs = elapsedExact - iterationStartMs;
+        if (lastIterationMs >= 1.0 && iterationMs >= 1.0)
+            growth = std::clamp(iterationMs / lastIterationMs, 1.5, 4.0);
+        lastIterationMs = iterationMs;
+        iterationStartMs = elapsedExact;
         if (onIteration) {
             SearchInfo info;
             info.depth = depth;
@@ -541,7 +550,15 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
             onIteration(info);
         }
         if (std::abs(score) >= kMateBound && depth >= 2 && kMate - std::abs(score) < depth) break;
-        if (m_opt.softMs > 0 && elapsed >= m_opt.softMs) break;
+        if (m_opt.softMs > 0 && elapsed >= m_opt.softMs) {
+            // Past the soft limit, the full engine still starts the next iteration when its first
+            // move (about half of it) is expected to finish within the budget: what the first
+            // move of an unfinished iteration finds is played, while an iteration stopped in its
+            // first move adds nothing.
+            if (!m_opt.predictIterations || m_opt.hardMs <= 0 ||
+                elapsedExact + 0.5 * growth * lastIterationMs > double(m_opt.hardMs))
+                break;
+        }
         if (m_rootMoves.size() == 1 && depth >= 4) break; // a forced move needs no long thought
     }
 

@@ -23,6 +23,9 @@ struct SearchOptions {
     std::int64_t softMs = 0; // do not start a new iteration after this much time (0: no limit)
     std::int64_t hardMs = 0; // stop searching at this much time (0: no limit)
     std::uint64_t maxNodes = 0;
+    // Past softMs, still start another iteration while its first move (about half of it) is
+    // expected to finish within hardMs, judging by how the last iterations grew.
+    bool predictIterations = false;
 
     // Weakening.
     bool quiescence = true;  // without it, captures at the horizon are not looked at

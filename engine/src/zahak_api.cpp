@@ -66,6 +66,7 @@ int32_t ZahakSetPosition(const char* fen) {
 int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t capacity,
                              int16_t* score) {
     try {
+        const auto start = std::chrono::steady_clock::now();
         if (!out) return ZAHAK_ERR_NULL_ARGUMENT;
         if (level < kMinLevel || level > kMaxLevel) return ZAHAK_ERR_BAD_LEVEL;
         if (budgetMs < 1) return ZAHAK_ERR_BAD_BUDGET;
@@ -87,8 +88,14 @@ int32_t ZahakBestMoveAtLevel(int32_t level, int64_t budgetMs, char* out, int32_t
         if (moves.size == 0) return ZAHAK_ERR_GAME_OVER;
 
         Searcher searcher(level == kMaxLevel ? 16 : 2);
+        // The search's clock starts now: what the set-up took (the table is cleared memory) is
+        // taken off the budget, so the whole call stays within it.
+        const std::int64_t setUpMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count();
+        const std::int64_t searchBudget = std::max<std::int64_t>(1, budgetMs - setUpMs);
         const SearchResult result =
-            searcher.search(*board, optionsForLevel(level, budgetMs, freshSeed()));
+            searcher.search(*board, optionsForLevel(level, searchBudget, freshSeed()));
         if (result.best == kNoMove) return ZAHAK_ERR_INTERNAL;
 
         const std::string text = Board::uci(result.best);

@@ -3,6 +3,14 @@
 //   zahak-match --e1 "<command>" [--o1 Name=Value]... [--go1 "<go arguments>"]
 //               --e2 "<command>" [--o2 Name=Value]... [--go2 "<go arguments>"]
 //               [--games N] [--movetime MS] [--max-plies N] [--first-opening K]
+//               [--random-plies N] [--seed S] [--adjudicate] [--sprt ELO0,ELO1]
+//
+// --random-plies adds N random quiet moves after each opening line (the same for both games of a
+// pair), so that node-limited engines, which play alike every time, do not repeat games.
+// --adjudicate ends a game when both engines agree: each reports at least 1000 cp (or a mate) for
+// the same side over the last 6 plies, or, from ply 80 on, at most 10 cp over the last 10 plies.
+// --sprt runs a sequential probability ratio test over game pairs (pentanomial results, alpha =
+// beta = 0.05; H0: elo = ELO0, H1: elo = ELO1) and stops when it decides or after --games.
 //
 // Games start from a varied set of opening positions; each opening is played twice with the
 // colours swapped. The rules library judges every move: an illegal move, a crash or a silent engine
@@ -16,10 +24,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <poll.h>
+#include <random>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -175,8 +185,14 @@ public:
             in >> word;
             if (word == "info") {
                 std::string w;
-                while (in >> w)
+                while (in >> w) {
                     if (w == "cp") in >> scoreCp;
+                    if (w == "mate") {
+                        int n = 0;
+                        in >> n;
+                        scoreCp = n > 0 ? 32000 - n : -32000 - n;
+                    }
+                }
             } else if (word == "bestmove") {
                 std::string mv;
                 in >> mv;
@@ -259,7 +275,8 @@ struct GameRecord {
 };
 
 GameRecord playGame(Engine& white, Engine& black, const std::string& opening, int movetime,
-                    int maxPlies) {
+                    int maxPlies, bool adjudicate) {
+    std::vector<int> whiteScores; // every reported score, from White's side, one per ply played
     chess::Game game;
     std::string moves;
     {
@@ -290,6 +307,22 @@ GameRecord playGame(Engine& white, Engine& black, const std::string& opening, in
         if (!reply) return {loss, "no answer", moves};
         if (!game.makeMove(*reply)) return {loss, "illegal move " + *reply, moves};
         moves += (moves.empty() ? "" : " ") + *reply;
+        whiteScores.push_back(whiteToMove ? score : -score);
+        if (adjudicate && game.status() == chess::GameStatus::Ongoing) {
+            const std::size_t n = whiteScores.size();
+            auto all = [&](std::size_t last, auto pred) {
+                if (n < last) return false;
+                for (std::size_t i = n - last; i < n; ++i)
+                    if (!pred(whiteScores[i])) return false;
+                return true;
+            };
+            if (all(6, [](int v) { return v >= 1000; }))
+                return {Outcome::WhiteWins, "adjudicated", moves};
+            if (all(6, [](int v) { return v <= -1000; }))
+                return {Outcome::BlackWins, "adjudicated", moves};
+            if (ply >= 80 && all(10, [](int v) { return std::abs(v) <= 10; }))
+                return {Outcome::Draw, "adjudicated", moves};
+        }
     }
 }
 
@@ -298,14 +331,76 @@ double elo(double s) {
     return -400.0 * std::log10(1.0 / s - 1.0);
 }
 
+// The score fraction for an Elo difference.
+double scoreOf(double eloDiff) {
+    return 1.0 / (1.0 + std::pow(10.0, -eloDiff / 400.0));
+}
+
+// Results of game pairs (one opening, colours swapped) by points for engine 1: 0, ½, 1, 1½, 2.
+struct Pentanomial {
+    int n[5] = {};
+    int pairs() const { return n[0] + n[1] + n[2] + n[3] + n[4]; }
+    // Mean and variance of the score per game over the pairs.
+    void moments(double& mean, double& variance) const {
+        const double total = pairs();
+        mean = 0;
+        for (int i = 0; i < 5; ++i)
+            mean += n[i] * (i / 4.0);
+        mean /= total;
+        variance = 0;
+        for (int i = 0; i < 5; ++i)
+            variance += n[i] * std::pow(i / 4.0 - mean, 2);
+        variance /= total;
+    }
+    // Log-likelihood ratio of H1 (elo1) against H0 (elo0) in the normal approximation of the
+    // generalised SPRT: pairs · (s1 − s0) · (2·mean − s0 − s1) / (2·variance).
+    double llr(double elo0, double elo1) const {
+        if (pairs() < 2) return 0;
+        double mean = 0, variance = 0;
+        moments(mean, variance);
+        if (variance <= 0) variance = 1e-3; // every pair alike so far: a small floor
+        const double s0 = scoreOf(elo0), s1 = scoreOf(elo1);
+        return pairs() * (s1 - s0) * (2 * mean - s0 - s1) / (2 * variance);
+    }
+};
+
+// A random opening: the line, then `plies` random moves that neither capture nor give mate.
+std::string randomOpening(const std::string& line, int plies, std::mt19937_64& rng) {
+    chess::Game game;
+    std::string moves;
+    std::istringstream in(line);
+    std::string uci;
+    while (in >> uci && game.makeMove(uci)) {
+        if (!moves.empty()) moves += ' ';
+        moves += uci;
+    }
+    for (int i = 0; i < plies && !game.isGameOver(); ++i) {
+        std::vector<chess::Move> quiet;
+        for (const chess::Move& m : game.legalMoves())
+            if (!m.isCapture()) quiet.push_back(m);
+        if (quiet.empty()) break;
+        const chess::Move m = quiet[rng() % quiet.size()];
+        game.makeMove(m);
+        if (game.isGameOver()) {
+            game.undo();
+            break;
+        }
+        if (!moves.empty()) moves += ' ';
+        moves += chess::moveToUci(m);
+    }
+    return moves;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string cmd[2];
     std::vector<std::string> opts[2];
     std::string goArgs[2];
-    int games = 20, movetime = 100, maxPlies = 400, firstOpening = 0;
-    bool verbose = false;
+    int games = 20, movetime = 100, maxPlies = 400, firstOpening = 0, randomPlies = 0;
+    std::uint64_t seed = 1;
+    bool verbose = false, adjudicate = false, sprt = false;
+    double elo0 = 0, elo1 = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -335,7 +430,23 @@ int main(int argc, char** argv) {
             maxPlies = std::stoi(value());
         else if (a == "--first-opening")
             firstOpening = std::stoi(value());
-        else if (a == "-v" || a == "--verbose")
+        else if (a == "--random-plies")
+            randomPlies = std::stoi(value());
+        else if (a == "--seed")
+            seed = std::stoull(value());
+        else if (a == "--adjudicate")
+            adjudicate = true;
+        else if (a == "--sprt") {
+            const std::string v = value();
+            const auto comma = v.find(',');
+            if (comma == std::string::npos) {
+                std::cerr << "--sprt wants ELO0,ELO1\n";
+                return 2;
+            }
+            elo0 = std::stod(v.substr(0, comma));
+            elo1 = std::stod(v.substr(comma + 1));
+            sprt = true;
+        } else if (a == "-v" || a == "--verbose")
             verbose = true;
         else {
             std::cerr << "unknown argument " << a << "\n";
@@ -345,7 +456,8 @@ int main(int argc, char** argv) {
     if (cmd[0].empty() || cmd[1].empty() || games < 1 || movetime < 1) {
         std::cerr << "usage: zahak-match --e1 CMD --e2 CMD [--o1 N=V] [--o2 N=V] [--go1 ARGS] "
                      "[--go2 ARGS]"
-                     " [--games N] [--movetime MS] [--max-plies N]\n";
+                     " [--games N] [--movetime MS] [--max-plies N] [--first-opening K]"
+                     " [--random-plies N] [--seed S] [--adjudicate] [--sprt ELO0,ELO1]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -356,19 +468,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     int wins = 0, draws = 0, losses = 0;
+    Pentanomial penta;
+    int pairPoints = 0; // half points of engine 1 in the current pair
+    const double lowerBound = std::log(0.05 / (1 - 0.05)), upperBound = std::log((1 - 0.05) / 0.05);
+    std::string opening;
+    int played = 0;
     for (int g = 0; g < games; ++g) {
-        const std::string opening = kOpenings[(firstOpening + g / 2) % kOpeningCount];
+        if (g % 2 == 0) {
+            std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(g / 2));
+            opening =
+                randomOpening(kOpenings[(firstOpening + g / 2) % kOpeningCount], randomPlies, rng);
+        }
         const bool e1White = g % 2 == 0;
-        GameRecord r = e1White ? playGame(e1, e2, opening, movetime, maxPlies)
-                               : playGame(e2, e1, opening, movetime, maxPlies);
+        GameRecord r = e1White ? playGame(e1, e2, opening, movetime, maxPlies, adjudicate)
+                               : playGame(e2, e1, opening, movetime, maxPlies, adjudicate);
+        ++played;
         const bool e1Won = (r.outcome == Outcome::WhiteWins && e1White) ||
                            (r.outcome == Outcome::BlackWins && !e1White);
-        if (r.outcome == Outcome::Draw)
+        if (r.outcome == Outcome::Draw) {
             ++draws;
-        else if (e1Won)
+            pairPoints += 1;
+        } else if (e1Won) {
             ++wins;
-        else
+            pairPoints += 2;
+        } else {
             ++losses;
+        }
         std::cout << "game " << g + 1 << ": " << (e1White ? "e1-e2 " : "e2-e1 ")
                   << (r.outcome == Outcome::WhiteWins   ? "1-0"
                       : r.outcome == Outcome::BlackWins ? "0-1"
@@ -376,7 +501,39 @@ int main(int argc, char** argv) {
                   << " (" << r.reason << ")  [+" << wins << " =" << draws << " -" << losses
                   << "]\n";
         if (verbose) std::cout << "  moves: " << r.moves << "\n";
+        if (g % 2 == 1) {
+            ++penta.n[pairPoints];
+            pairPoints = 0;
+            if (sprt) {
+                const double llr = penta.llr(elo0, elo1);
+                std::printf("sprt pairs %d  pentanomial [%d %d %d %d %d]  llr %.2f (%.2f, %.2f)\n",
+                            penta.pairs(), penta.n[0], penta.n[1], penta.n[2], penta.n[3],
+                            penta.n[4], llr, lowerBound, upperBound);
+                if (llr >= upperBound || llr <= lowerBound) {
+                    std::printf("sprt elo0 %g elo1 %g: %s\n", elo0, elo1,
+                                llr >= upperBound ? "H1 accepted (passed)"
+                                                  : "H0 accepted (failed)");
+                    std::cout.flush();
+                    break;
+                }
+            }
+        }
         std::cout.flush();
+    }
+    games = played;
+    if (penta.pairs() >= 2) {
+        // The pair-based interval: pairs are the independent units when openings are shared.
+        double mean = 0, variance = 0;
+        penta.moments(mean, variance);
+        const double m = 1.96 * std::sqrt(variance / penta.pairs());
+        auto clampScore = [](double x) { return std::clamp(x, 1e-6, 1 - 1e-6); };
+        std::printf("pairs %d: pentanomial [%d %d %d %d %d]  elo %+.1f  (95%% interval %+.1f .. "
+                    "%+.1f)\n",
+                    penta.pairs(), penta.n[0], penta.n[1], penta.n[2], penta.n[3], penta.n[4],
+                    elo(clampScore(mean)), elo(clampScore(mean - m)), elo(clampScore(mean + m)));
+        if (sprt)
+            std::printf("sprt llr %.2f (bounds %.2f, %.2f)\n", penta.llr(elo0, elo1), lowerBound,
+                        upperBound);
     }
     const double n = games;
     const double s = (wins + 0.5 * draws) / n;
