@@ -10,8 +10,11 @@
 #include "platform/app_directories.h"
 #include "platform/app_lifecycle.h"
 #include "platform/plugin_registry.h"
+#include "platform/secure_store.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/cookie_store.h"
+#include "services/offline_game_queue.h"
 #include "services/usage_telemetry.h"
 #include "theme/app_fonts.h"
 #include "theme/app_settings.h"
@@ -22,6 +25,16 @@
 #include <QUrl>
 
 namespace {
+
+// What start-up reads from the secure store, in about the order it reads it.
+QStringList startupSecureKeys() {
+    QStringList keys = AppSettings::storedKeys();
+    keys << QLatin1String(kInboxSeenIdsKey) << QLatin1String(features::auth::kModeKey)
+         << QLatin1String(features::auth::kTokenKey) << QLatin1String(features::auth::kUsernameKey)
+         << QLatin1String(PersistentCookieStore::kKeyName)
+         << QLatin1String(services::kOfflineGameQueueKey);
+    return keys;
+}
 
 // The session's HTTP client, with its cookies in the platform's application support folder.
 QCoro::Task<std::shared_ptr<HttpClient>> makeAuthClient(SecureStore* store) {
@@ -147,6 +160,9 @@ void observeScreens(ShellRouteObserver& routes, services::UsageScreenObserver& s
 }
 
 void loadAppEntry(QQmlApplicationEngine& engine) {
+    // The keyring answers while the QML below is compiled.
+    if (SecureStore* store = PluginRegistry::instance().secureStore())
+        store->prefetch(startupSecureKeys());
     AppFonts::startLoading();
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Brevane/Main.qml")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -24,4 +25,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<void> write(QString key, QString value) = 0;
     virtual QCoro::Task<void> remove(QString key) = 0;
+
+    // Start-up names the keys it is about to read, so that a store which waits on another
+    // process can fetch them ahead. The first read of each key may take that value; a write or
+    // removal of the key in between is never missed.
+    virtual void prefetch(QStringList keys) { Q_UNUSED(keys) }
 };

@@ -177,6 +177,13 @@ void AppSettings::store(const QString& key, const QString& value) const {
     m_storage.writeDetached(key, value);
 }
 
+QStringList AppSettings::storedKeys() {
+    return {kThemeMode,       kLocale,           kBotLevel,      kAppearanceVersionKey,
+            kAppThemeStyle,   kBoardStyle,       kPieceStyle,    kSoundEnabled,
+            kNightBoard,      kLobbyTimeControl, kLobbyOpponent, kLobbySeekMode,
+            kLobbyAutoSearch, kUsageDataEnabled, kUsageInstallId};
+}
+
 QCoro::Task<void> AppSettings::hydrateLocal() {
     // The store may answer slowly; the model may be gone by then (the update gate drops its copy
     // when it is done), so every resumption checks first.

@@ -66,6 +66,8 @@ public:
     static constexpr int kMaxBotLevel = 7;
     static const QStringList& timeControls();
     static const QStringList& opponentKinds();
+    // The secure store's keys that loading the settings reads.
+    static QStringList storedKeys();
 
     // Every field takes its default; nothing is read. `requestLimit` bounds each preference
     // request to the service.

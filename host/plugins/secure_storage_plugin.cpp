@@ -1,49 +1,41 @@
 #include "plugins/secure_storage_plugin.h"
 
-#include <memory>
-#include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
-
 namespace {
 
-// Starts the job and waits for its end. The job is owned here, never auto-deleted.
-QCoro::Task<void> run(QKeychain::Job& job) {
-    job.setAutoDelete(false);
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-}
+using Operation = KeyringThread::Operation;
 
-SecureStoreError failure(const QKeychain::Job& job) {
-    return SecureStoreError("secure store: " + job.errorString().toStdString());
+SecureStoreError failure(const KeyringThread::Outcome& outcome) {
+    return SecureStoreError("secure store: " + outcome.errorString.toStdString());
 }
 
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
+KeychainSecureStore::KeychainSecureStore(QString service)
+    : m_keyring(std::make_shared<KeyringThread>(std::move(service))) {}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
-    job->setKey(key);
-    co_await run(*job);
-    if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
-    if (job->error() != QKeychain::NoError) throw failure(*job);
-    co_return job->textData();
+    const auto keyring = m_keyring;
+    const auto outcome = co_await keyring->run(Operation::Read, std::move(key));
+    if (outcome.error == QKeychain::EntryNotFound) co_return std::nullopt;
+    if (outcome.error != QKeychain::NoError) throw failure(outcome);
+    co_return outcome.text;
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value) {
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
-    job->setKey(key);
-    job->setTextData(value);
-    co_await run(*job);
-    if (job->error() != QKeychain::NoError) throw failure(*job);
+    const auto keyring = m_keyring;
+    const auto outcome = co_await keyring->run(Operation::Write, std::move(key), std::move(value));
+    if (outcome.error != QKeychain::NoError) throw failure(outcome);
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key) {
-    auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
-    job->setKey(key);
-    co_await run(*job);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw failure(*job);
+    const auto keyring = m_keyring;
+    const auto outcome = co_await keyring->run(Operation::Remove, std::move(key));
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        throw failure(outcome);
+}
+
+void KeychainSecureStore::prefetch(QStringList keys) {
+    m_keyring->prefetch(std::move(keys));
 }
 
 void SecureStoragePlugin::registerWith(PluginRegistrar& registrar) {
