@@ -19,6 +19,13 @@ AppPageScaffold {
     }
     Component.onCompleted: historyState.load()
 
+    // F5 reloads the screen, as pulling it down does.
+    Shortcut {
+        sequences: [StandardKey.Refresh]
+        enabled: screen.visible
+        onActivated: historyState.load()
+    }
+
     ResponsiveShell {
         id: scroller
         anchors.fill: parent

@@ -19,6 +19,13 @@ AppPageScaffold {
     }
     Component.onCompleted: boardState.load()
 
+    // F5 reloads the screen, as pulling it down does.
+    Shortcut {
+        sequences: [StandardKey.Refresh]
+        enabled: screen.visible
+        onActivated: boardState.load()
+    }
+
     ResponsiveShell {
         anchors.fill: parent
         maxContentWidth: 440

@@ -22,6 +22,13 @@ AppPageScaffold {
     }
     Component.onCompleted: profileState.load()
 
+    // F5 reloads the screen, as pulling it down does.
+    Shortcut {
+        sequences: [StandardKey.Refresh]
+        enabled: screen.visible
+        onActivated: profileState.load()
+    }
+
     // Sign-in and registration come back here; on success the profile reloads.
     function push(component) {
         navigator.openPage(component, { session: screen.session, navigator: screen.navigator },

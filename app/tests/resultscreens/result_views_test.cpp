@@ -296,6 +296,28 @@ private slots:
         QVERIFY(!badge->isVisible());
     }
 
+    // F5 reloads the screen on top, as pulling it down does.
+    void refreshKeyReloads_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("history") << "/history" << "historyState";
+        QTest::newRow("profile") << "/profile" << "profileState";
+        QTest::newRow("leaderboard") << "/leaderboard" << "leaderboardState";
+    }
+    void refreshKeyReloads() {
+        QFETCH(QString, route);
+        QFETCH(QString, state);
+        f->signInAsGuest(newGuest(m_server));
+        load(900, 700);
+        go(route);
+        QObject* screenState = findObject(qPrintable(state));
+        QVERIFY(screenState);
+        QTRY_VERIFY_WITH_TIMEOUT(!screenState->property("loading").toBool(), 10000);
+        QTest::keyClick(window, Qt::Key_F5);
+        QVERIFY(screenState->property("loading").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!screenState->property("loading").toBool(), 10000);
+    }
+
     // Pictures of history, leaderboard, profile, the inbox and the update banner and screen at
     // both sizes, two styles, both languages.
     void screenshots_data() { viewtest::addPictureRows(); }
