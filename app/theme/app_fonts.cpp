@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFuture>
+#include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace AppFonts {
@@ -18,11 +19,21 @@ QStringList bundledFiles() {
 
 namespace {
 
+// The face's bytes where the resource keeps them: an uncompressed resource is read in place,
+// without a copy on the heap.
+QByteArray faceData(const QString& file) {
+    const QResource resource(file);
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   static_cast<qsizetype>(resource.size()));
+}
+
 // The font database may be used from any thread.
 QStringList loadAll() {
     QStringList loaded;
     for (const QString& file : bundledFiles()) {
-        const int id = QFontDatabase::addApplicationFont(file);
+        const int id = QFontDatabase::addApplicationFontFromData(faceData(file));
         if (id < 0) continue;
         for (const QString& family : QFontDatabase::applicationFontFamilies(id))
             if (!loaded.contains(family)) loaded << family;
