@@ -76,7 +76,7 @@ Rectangle {
                 spacing: 16
                 Image {
                     width: 132; height: 132
-                    source: "qrc:/Brevane/assets/brand/mascot.jpg"
+                    source: AppIcons.brand("mascot")
                     sourceSize: Qt.size(264, 264)
                     layer.enabled: false
                 }
@@ -88,7 +88,7 @@ Rectangle {
                     Image {
                         anchors.centerIn: parent
                         width: 52; height: 52
-                        source: "qrc:/Brevane/assets/brand/bot-avatar.jpg"
+                        source: AppIcons.brand("bot-avatar")
                         sourceSize: Qt.size(104, 104)
                     }
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Brevane
 
 // The brand mark, square, drawn from its vector file at the given size (112 on the splash
 // screen, 36 in the navigation rail).
@@ -9,7 +10,7 @@ Image {
 
     width: size
     height: size
-    source: "qrc:/Brevane/assets/brand/brand-mark.svg"
+    source: AppIcons.brand("mark")
     sourceSize: Qt.size(Math.ceil(size * Screen.devicePixelRatio), Math.ceil(size * Screen.devicePixelRatio))
     fillMode: Image.PreserveAspectFit
     smooth: true

@@ -1,5 +1,6 @@
 #include "widgets/app_icons.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -30,10 +31,62 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
     return image;
 }
 
+BrandImageProvider::BrandImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+namespace {
+
+// The size a picture of `natural` size is drawn at for a requested size: within it, keeping the
+// aspect; a zero side follows the other.
+QSize fitted(QSize natural, QSize requested) {
+    if (natural.isEmpty()) return natural;
+    if (requested.width() <= 0 && requested.height() <= 0) return natural;
+    if (requested.width() <= 0)
+        requested.setWidth(natural.width() * requested.height() / natural.height());
+    if (requested.height() <= 0)
+        requested.setHeight(natural.height() * requested.width() / natural.width());
+    return natural.scaled(requested, Qt::KeepAspectRatio);
+}
+
+QImage brandMark(QSize requested) {
+    QSvgRenderer renderer(QStringLiteral(":/Brevane/assets/brand/brand-mark.svg"));
+    if (!renderer.isValid()) return {};
+    QImage image(fitted(renderer.defaultSize(), requested), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+QImage brandPhoto(const QString& name, QSize requested) {
+    QImageReader reader(QStringLiteral(":/Brevane/assets/brand/%1.jpg").arg(name), "jpg");
+    reader.setScaledSize(fitted(reader.size(), requested));
+    return reader.read();
+}
+
+} // namespace
+
+QImage BrandImageProvider::requestImage(const QString& id, QSize* size,
+                                        const QSize& requestedSize) {
+    QImage image;
+    if (id == QLatin1String("mark"))
+        image = brandMark(requestedSize);
+    else if (id == QLatin1String("mascot") || id == QLatin1String("bot-avatar"))
+        image = brandPhoto(id, requestedSize);
+    if (size) *size = image.size();
+    return image;
+}
+
 AppIcons* AppIcons::create(QQmlEngine* engine, QJSEngine*) {
     if (engine && !engine->imageProvider(QLatin1String(IconImageProvider::kId)))
         engine->addImageProvider(QLatin1String(IconImageProvider::kId), new IconImageProvider);
+    if (engine && !engine->imageProvider(QLatin1String(BrandImageProvider::kId)))
+        engine->addImageProvider(QLatin1String(BrandImageProvider::kId), new BrandImageProvider);
     return new AppIcons(nullptr);
+}
+
+QString AppIcons::brand(const QString& name) {
+    return QStringLiteral("image://%1/%2").arg(QLatin1String(BrandImageProvider::kId), name);
 }
 
 QString AppIcons::source(const QString& name, const QColor& color) {

@@ -17,8 +17,20 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
+// The brand's own pictures in their colours, by name: "mark" (the brand mark, drawn from its
+// vector file), "mascot" and "bot-avatar". An Image given the files themselves would make Qt load
+// every image format plug-in it has; this reads only the formats these are in. Thread-safe, so
+// an asynchronous Image decodes off the UI thread.
+class BrandImageProvider : public QQuickImageProvider {
+public:
+    static constexpr char kId[] = "brand";
+    BrandImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
 // `AppIcons.source(name, colour)` in QML: the image source of an icon in a colour. Using it
-// registers the icon image provider with the engine.
+// registers the icon and brand image providers with the engine; `AppIcons.brand(name)` is the
+// source of one of the brand's pictures.
 class AppIcons : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,4 +42,5 @@ public:
     explicit AppIcons(QObject* parent) : QObject(parent) {}
     static AppIcons* create(QQmlEngine* engine, QJSEngine*);
     Q_INVOKABLE static QString source(const QString& name, const QColor& color);
+    Q_INVOKABLE static QString brand(const QString& name);
 };

@@ -58,7 +58,7 @@ Page {
                     Layout.preferredWidth: 320
                     Layout.preferredHeight: 320
                     Layout.alignment: Qt.AlignVCenter
-                    source: "qrc:/Brevane/assets/brand/mascot.jpg"
+                    source: AppIcons.brand("mascot")
                     sourceSize: Qt.size(640, 640)
                     fillMode: Image.PreserveAspectCrop
                     layer.enabled: true

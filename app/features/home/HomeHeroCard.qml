@@ -34,7 +34,7 @@ Rectangle {
         width: 132
         height: 132
         // Only the picture of the current layout is decoded, off the UI thread.
-        source: hero.wide ? "" : "qrc:/Brevane/assets/brand/mascot.jpg"
+        source: hero.wide ? "" : AppIcons.brand("mascot")
         asynchronous: true
         sourceSize: Qt.size(264, 264)
         fillMode: Image.PreserveAspectCrop
@@ -179,7 +179,7 @@ Rectangle {
         anchors.rightMargin: 32
         width: hero.wide ? 280 : 0
         height: 280
-        source: hero.wide ? "qrc:/Brevane/assets/brand/mascot.jpg" : ""
+        source: hero.wide ? AppIcons.brand("mascot") : ""
         asynchronous: true
         sourceSize: Qt.size(560, 560)
         fillMode: Image.PreserveAspectCrop

@@ -5,6 +5,7 @@
 #include "theme/app_theme_object.h"
 #include "theme/chess_piece_set.h"
 #include "theme/piece_image_provider.h"
+#include "widgets/app_icons.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -351,6 +352,33 @@ private slots:
         QCOMPARE(provider.requestImage(QStringLiteral("classic/iceMinimal/1/bq"), &size, {48, 48})
                      .size(),
                  QSize(48, 48));
+    }
+
+    // The brand's pictures at the size asked for (a zero side follows the picture's aspect);
+    // unknown names, paths included, give nothing.
+    void brandPictures_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("mark in the rail") << "mark" << QSize(36, 36) << QSize(36, 36);
+        QTest::newRow("mark on the splash, 2x") << "mark" << QSize(224, 224) << QSize(224, 224);
+        QTest::newRow("mascot, height only") << "mascot" << QSize(0, 264) << QSize(264, 264);
+        QTest::newRow("mascot, no size") << "mascot" << QSize() << QSize(640, 640);
+        QTest::newRow("bot avatar") << "bot-avatar" << QSize(104, 104) << QSize(104, 104);
+        QTest::newRow("unknown") << "nope" << QSize(36, 36) << QSize();
+        QTest::newRow("a path") << "../brand/mascot" << QSize(36, 36) << QSize();
+    }
+    void brandPictures() {
+        QFETCH(QString, id);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        BrandImageProvider provider;
+        QSize size;
+        const QImage image = provider.requestImage(id, &size, requested);
+        QCOMPARE(image.size(), expected.isValid() ? expected : QSize(0, 0));
+        QCOMPARE(size, image.size());
+        if (expected.isValid()) // drawn, not blank: the centre is opaque
+            QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
     }
 
     // Each bundled face loads and covers the Turkish letters.

@@ -32,7 +32,7 @@ ColumnLayout {
                 color: Theme.colors.surfaceContainerHigh
                 Image {
                     anchors.fill: parent
-                    source: "qrc:/Brevane/assets/brand/bot-avatar.jpg"
+                    source: AppIcons.brand("bot-avatar")
                     sourceSize: Qt.size(104, 104)
                     fillMode: Image.PreserveAspectCrop
                 }

@@ -38,7 +38,7 @@ GridLayout {
             Image {
                 Layout.preferredWidth: 64
                 Layout.preferredHeight: 64
-                source: "qrc:/Brevane/assets/brand/bot-avatar.jpg"
+                source: AppIcons.brand("bot-avatar")
                 sourceSize: Qt.size(128, 128)
                 fillMode: Image.PreserveAspectCrop
                 Accessible.ignored: true

@@ -44,7 +44,7 @@ Item {
         color: Theme.colors.surfaceContainerHigh
         Image {
             anchors.fill: parent
-            source: "qrc:/Brevane/assets/brand/mascot.jpg"
+            source: AppIcons.brand("mascot")
             sourceSize: Qt.size(192, 192)
             fillMode: Image.PreserveAspectCrop
             Accessible.ignored: true
