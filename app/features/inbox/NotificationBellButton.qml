@@ -44,11 +44,21 @@ ToolButton {
         }
     }
 
-    onClicked: panel.open()
+    onClicked: {
+        if (panel.item)
+            panel.item.open()
+        else
+            panel.active = true
+    }
 
-    InboxPanel {
+    // Built when first opened, not with the home screen.
+    Loader {
         id: panel
-        panelState: inboxState
-        asDialog: inboxState.asDialog(Overlay.overlay ? Overlay.overlay.width : 0)
+        active: false
+        sourceComponent: InboxPanel {
+            panelState: inboxState
+            asDialog: inboxState.asDialog(Overlay.overlay ? Overlay.overlay.width : 0)
+        }
+        onLoaded: item.open()
     }
 }
