@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <functional>
 #include <qcoro/qcorofuture.h>
-#include <vector>
 
 namespace {
 
@@ -83,7 +82,7 @@ struct KeyringThread::State {
     struct Prefetch {
         bool finished = false;
         Outcome outcome;
-        std::vector<std::shared_ptr<Call>> waiting; // reads asked for while the look-up ran
+        std::shared_ptr<Call> reader; // the read that took the value while the look-up ran
     };
 
     QString service;
@@ -116,7 +115,7 @@ QCoro::Task<Outcome> KeyringThread::run(Operation operation, QString key, QStrin
                 if (prefetched->finished)
                     call->finish(prefetched->outcome);
                 else
-                    prefetched->waiting.push_back(std::move(call));
+                    prefetched->reader = std::move(call);
                 return;
             }
             startJob(state->service, operation, key, value,
@@ -137,14 +136,12 @@ void KeyringThread::prefetch(QStringList keys) {
             state->prefetched.insert(key, prefetch);
             startJob(state->service, Operation::Read, key, {},
                      [state, guard, key, prefetch](Outcome outcome) {
-                         for (const auto& call : prefetch->waiting)
-                             call->finish(outcome);
-                         const bool taken = !prefetch->waiting.empty();
-                         prefetch->waiting.clear();
+                         if (const auto reader = std::move(prefetch->reader)) {
+                             reader->finish(std::move(outcome));
+                             return;
+                         }
                          prefetch->finished = true;
                          prefetch->outcome = std::move(outcome);
-                         if (taken && state->prefetched.value(key) == prefetch)
-                             state->prefetched.remove(key);
                          // A value still waiting for its first reader is not kept for long.
                          if (!guard) return;
                          QTimer::singleShot(kPrefetchLifeMs, guard.data(), [state, key, prefetch] {
