@@ -18,6 +18,7 @@ struct TTEntry {
     std::int16_t score;
     std::int8_t depth;
     std::uint8_t bound;
+    std::uint8_t generation; // the search that stored it
 };
 
 // Mate scores are stored relative to the node, not the root.
@@ -68,6 +69,7 @@ public:
         m_mask = n - 1;
     }
     void clear() { std::fill(m_entries.begin(), m_entries.end(), TTEntry{}); }
+    void newSearch() { ++m_generation; }
     const TTEntry* probe(std::uint64_t key) const {
         const TTEntry& e = m_entries[key & m_mask];
         return e.key == key && e.bound != kNone ? &e : nullptr;
@@ -75,15 +77,19 @@ public:
     void store(std::uint64_t key, Move move, int score, int depth, Bound bound) {
         TTEntry& e = m_entries[key & m_mask];
         if (e.key == key && depth < e.depth - 2 && bound != kExact) return;
+        // Quiescence results do not push out what this search found at real depth.
+        if (depth <= 0 && e.key != key && e.depth > 0 && e.generation == m_generation) return;
         if (move == kNoMove && e.key == key) move = e.move; // keep the old best move
         e.key = key;
         e.move = static_cast<std::uint16_t>(move);
         e.score = static_cast<std::int16_t>(score);
         e.depth = static_cast<std::int8_t>(std::clamp(depth, -1, 127));
         e.bound = bound;
+        e.generation = m_generation;
     }
 
 private:
+    std::uint8_t m_generation = 0;
     std::vector<TTEntry> m_entries;
     std::size_t m_mask = 0;
 };
@@ -156,6 +162,9 @@ void Searcher::scoreMoves(const Board& b, const MoveList& list, int* scores, Mov
             const int v = victim == kNoPiece ? 0 : kPieceValue[victim];
             scores[i] = 100'000 + v * 10 - kPieceValue[b.moving(m)] / 10 +
                         (Board::promotion(m) == kQueen ? 9000 : 0);
+            // A capture that loses material in the exchange comes after the quiet moves.
+            if (victim != kNoPiece && kPieceValue[b.moving(m)] > v && b.see(m) < 0)
+                scores[i] -= 130'000;
         } else if (m == m_killers[ply][0]) {
             scores[i] = 90'000;
         } else if (m == m_killers[ply][1]) {
@@ -201,9 +210,23 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
     if (timeUp()) return 0;
     if (ply >= kMaxPly) return staticEval(b);
 
+    const bool pvNode = beta - alpha > 1;
+    Move ttMove = kNoMove;
+    if (const TTEntry* e = m_tt->probe(b.key())) {
+        ttMove = e->move;
+        if (!pvNode) {
+            const int s = scoreFromTT(e->score, ply);
+            if (e->bound == kExact || (e->bound == kLower && s >= beta) ||
+                (e->bound == kUpper && s <= alpha))
+                return s;
+        }
+    }
+
     const bool inCheck = b.inCheck();
     int best = -kInfinity;
     int standPat = 0;
+    const int originalAlpha = alpha;
+    Move bestMove = kNoMove;
     if (!inCheck) {
         standPat = staticEval(b);
         if (standPat >= beta) return standPat;
@@ -219,7 +242,7 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
     if (inCheck && list.size == 0) return -kMate + ply;
 
     int scores[256];
-    scoreMoves(b, list, scores, kNoMove, ply);
+    scoreMoves(b, list, scores, ttMove, ply);
     int searched = 0;
     for (int i = 0; i < list.size; ++i) {
         const Move m = pickNext(list, scores, i);
@@ -247,11 +270,14 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
             best = score;
             if (score > alpha) {
                 alpha = score;
+                bestMove = m;
                 if (score >= beta) break;
             }
         }
     }
     if (inCheck && searched == 0) return -kMate + ply;
+    const Bound bound = best >= beta ? kLower : (best > originalAlpha ? kExact : kUpper);
+    m_tt->store(b.key(), bestMove, scoreToTT(best, ply), 0, bound);
     return best;
 }
 
@@ -309,7 +335,7 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
     }
 
     // Internal iterative reduction: without a hash move, deep nodes are searched a ply shallower.
-    if (ttMove == kNoMove && depth >= 5 && pvNode) --depth;
+    if (ttMove == kNoMove && depth >= 4) --depth;
 
     MoveList list;
     b.legalMoves(list);
@@ -447,6 +473,7 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     m_stop = false;
     m_keys = history;
     m_keys.push_back(board.key());
+    m_tt->newSearch();
     std::memset(m_killers, 0, sizeof m_killers);
     for (auto& side : m_history)
         for (auto& row : side)
