@@ -317,10 +317,15 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
 
     const int eval = inCheck ? -kInfinity : staticEval(b);
     const Color us = b.sideToMove();
+    m_staticEval[ply] = eval;
+    // Whether our position judges better than at our previous move: if not, this line is less
+    // promising and is pruned harder.
+    const bool improving = !inCheck && (ply < 2 || eval > m_staticEval[ply - 2]);
 
     if (!pvNode && !inCheck) {
         // Reverse futility: far above beta at a shallow depth.
-        if (depth <= 6 && eval - 85 * depth >= beta && std::abs(beta) < kMateBound) return eval;
+        if (depth <= 7 && eval - 85 * (depth - improving) >= beta && std::abs(beta) < kMateBound)
+            return eval;
         // Null move: passing still beats beta, so the real moves will too.
         if (nullAllowed && depth >= 3 && eval >= beta && hasNonPawnMaterial(b, us)) {
             const int r = 3 + depth / 5 + std::min((eval - beta) / 200, 2);
@@ -355,16 +360,23 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
         const Move m = pickNext(list, scores, i);
         if (!inCheck && isBlind(b, m)) continue;
         const bool quiet = !b.isCapture(m) && Board::promotion(m) == kNoPiece;
+        const bool mayPrune = !inCheck && searched > 0 && best > -kMateBound;
+        // Moves that lose material in the exchange at a shallow depth.
+        const bool losesMaterial =
+            mayPrune && depth <= 6 && b.see(m) < (quiet ? -25 * depth * depth : -100 * depth);
 
         b.make(m);
         const bool givesCheck = b.inCheck();
-        // Shallow pruning of quiet moves that cannot matter.
-        if (!pvNode && !inCheck && quiet && !givesCheck && searched > 0 && best > -kMateBound) {
-            if (depth <= 3 && searched >= 4 + depth * depth * 2) {
-                b.unmake(m);
-                continue;
+        if (mayPrune && !givesCheck) {
+            bool prune = losesMaterial;
+            // Shallow pruning of quiet moves that cannot matter: late ones, and those that
+            // cannot bring the score up to alpha.
+            if (!pvNode && quiet) {
+                if (depth <= 5 && quietCount >= (4 + 2 * depth * depth) / (2 - improving))
+                    prune = true;
+                if (depth <= 5 && eval + 100 + 110 * depth <= alpha) prune = true;
             }
-            if (depth <= 2 && eval + 120 + 130 * depth <= alpha) {
+            if (prune) {
                 b.unmake(m);
                 continue;
             }
@@ -380,6 +392,7 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
             if (depth >= 3 && searched >= (pvNode ? 3 : 2) && quiet && !givesCheck && !inCheck) {
                 reduction = kReductions.r[std::min(depth, 63)][std::min(searched, 63)];
                 if (pvNode) reduction -= 1;
+                if (!improving) reduction += 1;
                 if (m == m_killers[ply][0] || m == m_killers[ply][1]) reduction -= 1;
                 reduction = std::clamp(reduction, 0, newDepth - 1);
             }
@@ -474,6 +487,7 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     m_keys = history;
     m_keys.push_back(board.key());
     m_tt->newSearch();
+    m_staticEval[0] = board.inCheck() ? -kInfinity : staticEval(board);
     std::memset(m_killers, 0, sizeof m_killers);
     for (auto& side : m_history)
         for (auto& row : side)
