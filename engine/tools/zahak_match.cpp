@@ -408,8 +408,10 @@ struct Pentanomial {
     }
     // Log-likelihood ratio of H1 (elo1) against H0 (elo0) in the normal approximation of the
     // generalised SPRT: pairs · (s1 − s0) · (2·mean − s0 − s1) / (2·variance).
+    // Too few pairs give no usable variance (two alike pairs would decide at once): no verdict
+    // before 16 pairs.
     double llr(double elo0, double elo1) const {
-        if (pairs() < 2) return 0;
+        if (pairs() < 16) return 0;
         double mean = 0, variance = 0;
         moments(mean, variance);
         if (variance <= 0) variance = 1e-3; // every pair alike so far: a small floor
