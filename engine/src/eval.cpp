@@ -68,8 +68,15 @@ Bitboard pawnAttacksAll(Color c, Bitboard pawns) {
     return out;
 }
 
+// The squares one side attacks: by piece type, and all together.
+struct Attacks {
+    Bitboard by[6]{};
+    Bitboard all = 0;
+};
+
 template <class T>
-S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attackUnits, T& t) {
+S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attackUnits,
+           Attacks& ours, T& t) {
     S s{};
     auto add = [&](int index, int count) {
         s += W(index) * count;
@@ -104,9 +111,17 @@ S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attac
             case kQueen:
                 att = bishopAttacks(sq, occ) | rookAttacks(sq, occ);
                 break;
+            case kPawn:
+                att = pawnAttacks(us, sq);
+                break;
+            case kKing:
+                att = kingAttacks(sq);
+                break;
             default:
                 break;
             }
+            ours.by[pt] |= att;
+            ours.all |= att;
             if (pt >= kKnight && pt <= kQueen) {
                 const int mob = popCount(att & ~own & ~theirPawnAttacks);
                 add(weight::kMobility + pt, mob - kMobilityCentre[pt]);
@@ -148,6 +163,29 @@ S evalSide(const Board& b, Color us, const Bitboard theirPawnAttacks, int& attac
     return s;
 }
 
+// Threats: the opponent's pieces that our pawns or lesser pieces attack, and those we attack that
+// nothing defends.
+template <class T>
+S threats(const Board& b, Color us, const Attacks& ours, const Attacks& theirs, T& t) {
+    S s{};
+    auto add = [&](int index, int count) {
+        s += W(index) * count;
+        t.add(index, us, float(count));
+    };
+    const Color them = ~us;
+    for (int pt = kKnight; pt <= kQueen; ++pt) {
+        const Bitboard victims = b.pieces(them, PieceType(pt));
+        if (!victims) continue;
+        if (const int n = popCount(victims & ours.by[kPawn])) add(weight::kThreatByPawn + pt, n);
+        if (const int n = popCount(victims & (ours.by[kKnight] | ours.by[kBishop])))
+            add(weight::kThreatByMinor + pt, n);
+        if (pt == kQueen)
+            if (const int n = popCount(victims & ours.by[kRook])) add(weight::kThreatByRook, n);
+        if (const int n = popCount(victims & ours.all & ~theirs.all)) add(weight::kHanging, n);
+    }
+    return s;
+}
+
 // King shelter: pawns in front of the king.
 template <class T> S shelter(const Board& b, Color us, T& t) {
     S s{};
@@ -182,7 +220,10 @@ template <class T> int evaluateWhite(const Board& b, T& t, int& fixedMg, double&
     const Bitboard bpa = pawnAttacksAll(kBlack, b.pieces(kBlack, kPawn));
     int whiteAttack = 0;
     int blackAttack = 0;
-    S score = evalSide(b, kWhite, bpa, whiteAttack, t) - evalSide(b, kBlack, wpa, blackAttack, t);
+    Attacks white, black;
+    S score = evalSide(b, kWhite, bpa, whiteAttack, white, t) -
+              evalSide(b, kBlack, wpa, blackAttack, black, t);
+    score += threats(b, kWhite, white, black, t) - threats(b, kBlack, black, white, t);
 
     // King danger grows quadratically with the attack on the king zone; only while queens remain.
     auto danger = [](int units) { return std::min(units * units, 500); };

@@ -36,6 +36,10 @@ enum : int {
     kShelterDistance,    // per rank between the king and its nearest shelter pawn, less one
     kShelterNoEnemyPawn, // a file at the king without an enemy pawn
     kShelterOpenFile,    // a file at the king without any pawn
+    kThreatByPawn,       // an opponent's piece attacked by our pawn, by its type (6 entries)
+    kThreatByMinor = kThreatByPawn + 6, // attacked by our knight or bishop, by its type (6)
+    kThreatByRook = kThreatByMinor + 6, // the opponent's queen attacked by our rook
+    kHanging,                           // an opponent's piece (not a pawn) we attack, undefended
     kCount
 };
 } // namespace weight

@@ -18,6 +18,7 @@ struct TTEntry {
     std::int16_t score;
     std::int8_t depth;
     std::uint8_t bound;
+    std::uint8_t generation; // the search that stored it
 };
 
 // Mate scores are stored relative to the node, not the root.
@@ -68,6 +69,7 @@ public:
         m_mask = n - 1;
     }
     void clear() { std::fill(m_entries.begin(), m_entries.end(), TTEntry{}); }
+    void newSearch() { ++m_generation; }
     const TTEntry* probe(std::uint64_t key) const {
         const TTEntry& e = m_entries[key & m_mask];
         return e.key == key && e.bound != kNone ? &e : nullptr;
@@ -75,15 +77,19 @@ public:
     void store(std::uint64_t key, Move move, int score, int depth, Bound bound) {
         TTEntry& e = m_entries[key & m_mask];
         if (e.key == key && depth < e.depth - 2 && bound != kExact) return;
+        // Quiescence results do not push out what this search found at real depth.
+        if (depth <= 0 && e.key != key && e.depth > 0 && e.generation == m_generation) return;
         if (move == kNoMove && e.key == key) move = e.move; // keep the old best move
         e.key = key;
         e.move = static_cast<std::uint16_t>(move);
         e.score = static_cast<std::int16_t>(score);
         e.depth = static_cast<std::int8_t>(std::clamp(depth, -1, 127));
         e.bound = bound;
+        e.generation = m_generation;
     }
 
 private:
+    std::uint8_t m_generation = 0;
     std::vector<TTEntry> m_entries;
     std::size_t m_mask = 0;
 };
@@ -156,6 +162,9 @@ void Searcher::scoreMoves(const Board& b, const MoveList& list, int* scores, Mov
             const int v = victim == kNoPiece ? 0 : kPieceValue[victim];
             scores[i] = 100'000 + v * 10 - kPieceValue[b.moving(m)] / 10 +
                         (Board::promotion(m) == kQueen ? 9000 : 0);
+            // A capture that loses material in the exchange comes after the quiet moves.
+            if (victim != kNoPiece && kPieceValue[b.moving(m)] > v && b.see(m) < 0)
+                scores[i] -= 130'000;
         } else if (m == m_killers[ply][0]) {
             scores[i] = 90'000;
         } else if (m == m_killers[ply][1]) {
@@ -201,9 +210,23 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
     if (timeUp()) return 0;
     if (ply >= kMaxPly) return staticEval(b);
 
+    const bool pvNode = beta - alpha > 1;
+    Move ttMove = kNoMove;
+    if (const TTEntry* e = m_tt->probe(b.key())) {
+        ttMove = e->move;
+        if (!pvNode) {
+            const int s = scoreFromTT(e->score, ply);
+            if (e->bound == kExact || (e->bound == kLower && s >= beta) ||
+                (e->bound == kUpper && s <= alpha))
+                return s;
+        }
+    }
+
     const bool inCheck = b.inCheck();
     int best = -kInfinity;
     int standPat = 0;
+    const int originalAlpha = alpha;
+    Move bestMove = kNoMove;
     if (!inCheck) {
         standPat = staticEval(b);
         if (standPat >= beta) return standPat;
@@ -219,7 +242,7 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
     if (inCheck && list.size == 0) return -kMate + ply;
 
     int scores[256];
-    scoreMoves(b, list, scores, kNoMove, ply);
+    scoreMoves(b, list, scores, ttMove, ply);
     int searched = 0;
     for (int i = 0; i < list.size; ++i) {
         const Move m = pickNext(list, scores, i);
@@ -247,11 +270,14 @@ int Searcher::quiescence(Board& b, int alpha, int beta, int ply) {
             best = score;
             if (score > alpha) {
                 alpha = score;
+                bestMove = m;
                 if (score >= beta) break;
             }
         }
     }
     if (inCheck && searched == 0) return -kMate + ply;
+    const Bound bound = best >= beta ? kLower : (best > originalAlpha ? kExact : kUpper);
+    m_tt->store(b.key(), bestMove, scoreToTT(best, ply), 0, bound);
     return best;
 }
 
@@ -291,10 +317,15 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
 
     const int eval = inCheck ? -kInfinity : staticEval(b);
     const Color us = b.sideToMove();
+    m_staticEval[ply] = eval;
+    // Whether our position judges better than at our previous move: if not, this line is less
+    // promising and is pruned harder.
+    const bool improving = !inCheck && (ply < 2 || eval > m_staticEval[ply - 2]);
 
     if (!pvNode && !inCheck) {
         // Reverse futility: far above beta at a shallow depth.
-        if (depth <= 6 && eval - 85 * depth >= beta && std::abs(beta) < kMateBound) return eval;
+        if (depth <= 7 && eval - 85 * (depth - improving) >= beta && std::abs(beta) < kMateBound)
+            return eval;
         // Null move: passing still beats beta, so the real moves will too.
         if (nullAllowed && depth >= 3 && eval >= beta && hasNonPawnMaterial(b, us)) {
             const int r = 3 + depth / 5 + std::min((eval - beta) / 200, 2);
@@ -309,7 +340,7 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
     }
 
     // Internal iterative reduction: without a hash move, deep nodes are searched a ply shallower.
-    if (ttMove == kNoMove && depth >= 5 && pvNode) --depth;
+    if (ttMove == kNoMove && depth >= 4) --depth;
 
     MoveList list;
     b.legalMoves(list);
@@ -329,16 +360,23 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
         const Move m = pickNext(list, scores, i);
         if (!inCheck && isBlind(b, m)) continue;
         const bool quiet = !b.isCapture(m) && Board::promotion(m) == kNoPiece;
+        const bool mayPrune = !inCheck && searched > 0 && best > -kMateBound;
+        // Moves that lose material in the exchange at a shallow depth.
+        const bool losesMaterial =
+            mayPrune && depth <= 6 && b.see(m) < (quiet ? -25 * depth * depth : -100 * depth);
 
         b.make(m);
         const bool givesCheck = b.inCheck();
-        // Shallow pruning of quiet moves that cannot matter.
-        if (!pvNode && !inCheck && quiet && !givesCheck && searched > 0 && best > -kMateBound) {
-            if (depth <= 3 && searched >= 4 + depth * depth * 2) {
-                b.unmake(m);
-                continue;
+        if (mayPrune && !givesCheck) {
+            bool prune = losesMaterial;
+            // Shallow pruning of quiet moves that cannot matter: late ones, and those that
+            // cannot bring the score up to alpha.
+            if (!pvNode && quiet) {
+                if (depth <= 5 && quietCount >= (4 + 2 * depth * depth) / (2 - improving))
+                    prune = true;
+                if (depth <= 5 && eval + 100 + 110 * depth <= alpha) prune = true;
             }
-            if (depth <= 2 && eval + 120 + 130 * depth <= alpha) {
+            if (prune) {
                 b.unmake(m);
                 continue;
             }
@@ -354,6 +392,7 @@ int Searcher::negamax(Board& b, int depth, int alpha, int beta, int ply, bool nu
             if (depth >= 3 && searched >= (pvNode ? 3 : 2) && quiet && !givesCheck && !inCheck) {
                 reduction = kReductions.r[std::min(depth, 63)][std::min(searched, 63)];
                 if (pvNode) reduction -= 1;
+                if (!improving) reduction += 1;
                 if (m == m_killers[ply][0] || m == m_killers[ply][1]) reduction -= 1;
                 reduction = std::clamp(reduction, 0, newDepth - 1);
             }
@@ -447,6 +486,8 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
     m_stop = false;
     m_keys = history;
     m_keys.push_back(board.key());
+    m_tt->newSearch();
+    m_staticEval[0] = board.inCheck() ? -kInfinity : staticEval(board);
     std::memset(m_killers, 0, sizeof m_killers);
     for (auto& side : m_history)
         for (auto& row : side)

@@ -97,6 +97,7 @@ private:
     int m_history[2][64][64]{};
     Move m_pv[kMaxPly + 8][kMaxPly + 8]{};
     int m_pvLength[kMaxPly + 8]{};
+    int m_staticEval[kMaxPly + 8]{}; // per ply of the line; -kInfinity when in check
 
     struct RootMove {
         Move move;

@@ -75,6 +75,14 @@ class ZahakEvalTest : public QObject {
             << QByteArray("r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         QTest::newRow("doubled and isolated pawns")
             << QByteArray("4k3/p1p2pp1/2p5/8/8/P3P3/P4PPP/4K3 w - - 0 1");
+        QTest::newRow("threats: pieces attacked by pawns and lesser pieces, one undefended")
+            << QByteArray("r2qk2r/ppp2ppp/2n5/3pP3/1b1Pn3/2N2N2/PPB2PPP/R2QK2R b KQkq - 0 9");
+    }
+
+    static double coefficient(const zahak::EvalTrace& trace, int index) {
+        for (const auto& [i, count] : trace.coefficients)
+            if (i == index) return count;
+        return 0;
     }
 
 private slots:
@@ -99,6 +107,47 @@ private slots:
         const double linear = trace.scale * (mg * trace.phase + eg * (24 - trace.phase)) / 24.0;
         QVERIFY2(std::abs(linear - fromWhite) <= 2.0,
                  qPrintable(QString("linear %1, evaluate %2").arg(linear).arg(fromWhite)));
+    }
+
+    // The threat terms count what they name, for the right side: White's threats count plus,
+    // Black's minus; a defended piece is not undefended.
+    void threatsAreCountedForTheRightSide_data() {
+        QTest::addColumn<QByteArray>("fen");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("expected");
+        const QByteArray pawnOnKnight("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1");
+        QTest::newRow("white pawn attacks a knight")
+            << pawnOnKnight << int(zahak::weight::kThreatByPawn) + int(zahak::kKnight) << 1.0;
+        QTest::newRow("that knight is undefended")
+            << pawnOnKnight << int(zahak::weight::kHanging) << 1.0;
+        const QByteArray defended("4k3/8/4p3/3n4/4P3/8/8/4K3 w - - 0 1");
+        QTest::newRow("defended knight, still attacked by the pawn")
+            << defended << int(zahak::weight::kThreatByPawn) + int(zahak::kKnight) << 1.0;
+        QTest::newRow("defended knight is not undefended")
+            << defended << int(zahak::weight::kHanging) << 0.0;
+        const QByteArray blackPawnOnBishop("4k3/8/8/8/3p4/4B3/8/4K3 w - - 0 1");
+        QTest::newRow("black pawn attacks a bishop")
+            << blackPawnOnBishop << int(zahak::weight::kThreatByPawn) + int(zahak::kBishop) << -1.0;
+        QTest::newRow("that bishop is undefended")
+            << blackPawnOnBishop << int(zahak::weight::kHanging) << -1.0;
+        QTest::newRow("bishop attacks a rook along the diagonal")
+            << QByteArray("4k2r/8/8/8/8/8/1B6/4K3 w - - 0 1")
+            << int(zahak::weight::kThreatByMinor) + int(zahak::kRook) << 1.0;
+        const QByteArray rookOnQueen("3qk3/8/8/8/8/8/8/3RK3 w - - 0 1");
+        QTest::newRow("rook attacks the queen")
+            << rookOnQueen << int(zahak::weight::kThreatByRook) << 1.0;
+        QTest::newRow("queen and rook both defended by their kings")
+            << rookOnQueen << int(zahak::weight::kHanging) << 0.0;
+    }
+    void threatsAreCountedForTheRightSide() {
+        QFETCH(QByteArray, fen);
+        QFETCH(int, index);
+        QFETCH(double, expected);
+        auto board = zahak::Board::fromFen(fen.toStdString());
+        QVERIFY(board);
+        zahak::EvalTrace trace;
+        zahak::traceEvaluation(*board, trace);
+        QCOMPARE(coefficient(trace, index), expected);
     }
 
     // The evaluation has no colour bias: the mirrored position, with the other side to move,

@@ -17,7 +17,9 @@
 // loses, checkmate wins, stalemate, insufficient material, threefold repetition, the fifty-move
 // rule and the ply cap draw. Results are from engine 1's side. A command written as
 // "xboard:<command>" is a WinBoard (protocol 2) engine; its options (--o1/--o2) are sent as
-// commands.
+// commands. The command "greedy" is the built-in reference beginner: it mates in one when it can,
+// else takes the most valuable piece it can, else plays a random legal move (random among equals
+// too); its choices follow --seed, the game's number and the position, so a match replays alike.
 
 #include <algorithm>
 #include <chess/game.h>
@@ -76,18 +78,49 @@ const char* const kOpenings[] = {
 };
 constexpr int kOpeningCount = sizeof(kOpenings) / sizeof(kOpenings[0]);
 
+// The reference beginner's move in `game`: a mate in one, else the capture of the most valuable
+// piece (a promotion counts as gaining its piece), else any legal move; ties are broken by `rng`.
+std::optional<chess::Move> greedyMove(chess::Game& game, std::mt19937_64& rng) {
+    static constexpr int kValue[7] = {1, 3, 3, 5, 9, 0, 0};
+    const std::vector<chess::Move> moves = game.legalMoves();
+    if (moves.empty()) return std::nullopt;
+    std::vector<chess::Move> best;
+    int bestValue = -1;
+    for (const chess::Move& m : moves) {
+        int value = 0;
+        if (m.isEnPassant())
+            value = kValue[chess::Pawn];
+        else if (m.isCapture())
+            value = kValue[chess::typeOf(game.position().pieceOn(m.to()))];
+        if (m.isPromotion()) value += kValue[m.promotion()] - kValue[chess::Pawn];
+        game.makeMove(m);
+        if (game.isCheckmate()) value = 100;
+        game.undo();
+        if (value > bestValue) {
+            bestValue = value;
+            best.clear();
+        }
+        if (value == bestValue) best.push_back(m);
+    }
+    return best[rng() % best.size()];
+}
+
 class Engine {
 public:
-    Engine(std::string command, std::vector<std::string> options, std::string goArgs)
-        : m_command(std::move(command)), m_options(std::move(options)), m_go(std::move(goArgs)) {
+    Engine(std::string command, std::vector<std::string> options, std::string goArgs,
+           std::uint64_t seed = 0)
+        : m_command(std::move(command)), m_options(std::move(options)), m_go(std::move(goArgs)),
+          m_seed(seed) {
         if (m_command.rfind("xboard:", 0) == 0) {
             m_xboard = true;
             m_command.erase(0, 7);
         }
+        m_greedy = m_command == "greedy";
     }
     ~Engine() { stop(); }
 
     bool start() {
+        if (m_greedy) return true;
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
         m_pid = fork();
@@ -127,6 +160,7 @@ public:
     }
 
     bool ready() {
+        if (m_greedy) return true;
         if (m_xboard) return !m_dead;
         send("isready");
         return waitFor("readyok", 10'000);
@@ -171,11 +205,15 @@ public:
         return false;
     }
 
-    void newGame() { send(m_xboard ? "new" : "ucinewgame"); }
+    void newGame() {
+        ++m_gameNumber;
+        if (!m_greedy) send(m_xboard ? "new" : "ucinewgame");
+    }
 
     // Asks for a move after `moves` (UCI texts from the starting position); nothing when the
     // engine does not answer in time.
     std::optional<std::string> bestMove(const std::string& moves, int movetime, int& scoreCp) {
+        if (m_greedy) return greedyReply(moves);
         if (m_xboard) return xboardMove(moves, movetime);
         send(moves.empty() ? "position startpos" : "position startpos moves " + moves);
         send("go " + (m_go.empty() ? "movetime " + std::to_string(movetime) : m_go));
@@ -233,6 +271,19 @@ public:
         return std::nullopt;
     }
 
+    std::optional<std::string> greedyReply(const std::string& moves) {
+        chess::Game game;
+        std::istringstream in(moves);
+        std::string uci;
+        while (in >> uci)
+            if (!game.makeMove(uci)) return std::nullopt;
+        std::mt19937_64 rng(m_seed * 0x9E3779B97F4A7C15ULL ^
+                            (m_gameNumber * 0xBF58476D1CE4E5B9ULL + game.moves().size()));
+        const auto m = greedyMove(game, rng);
+        if (!m) return std::nullopt;
+        return chess::moveToUci(*m);
+    }
+
     void stop() {
         if (m_pid > 0) {
             send("quit");
@@ -263,6 +314,9 @@ private:
     bool m_dead = false;
     bool m_xboard = false;
     bool m_userMove = false;
+    bool m_greedy = false;
+    std::uint64_t m_seed = 0;
+    std::uint64_t m_gameNumber = 0;
     std::string m_buffer;
 };
 
@@ -354,8 +408,10 @@ struct Pentanomial {
     }
     // Log-likelihood ratio of H1 (elo1) against H0 (elo0) in the normal approximation of the
     // generalised SPRT: pairs · (s1 − s0) · (2·mean − s0 − s1) / (2·variance).
+    // Too few pairs give no usable variance (two alike pairs would decide at once): no verdict
+    // before 16 pairs.
     double llr(double elo0, double elo1) const {
-        if (pairs() < 2) return 0;
+        if (pairs() < 16) return 0;
         double mean = 0, variance = 0;
         moments(mean, variance);
         if (variance <= 0) variance = 1e-3; // every pair alike so far: a small floor
@@ -461,8 +517,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    Engine e1(cmd[0], opts[0], goArgs[0]);
-    Engine e2(cmd[1], opts[1], goArgs[1]);
+    Engine e1(cmd[0], opts[0], goArgs[0], seed * 2 + 1);
+    Engine e2(cmd[1], opts[1], goArgs[1], seed * 2 + 2);
     if (!e1.start() || !e2.start()) {
         std::cerr << "an engine did not start\n";
         return 1;

@@ -45,6 +45,10 @@ std::string weightName(int i) {
                char('8' - (sq >> 3));
     }
     if (i < weight::kDoubled) return std::string("mobility ") + pieces[i - weight::kMobility];
+    if (i >= weight::kThreatByPawn && i < weight::kThreatByPawn + 6)
+        return std::string("threat by a pawn on a ") + pieces[i - weight::kThreatByPawn];
+    if (i >= weight::kThreatByMinor && i < weight::kThreatByMinor + 6)
+        return std::string("threat by a minor piece on a ") + pieces[i - weight::kThreatByMinor];
     if (i >= weight::kPassed && i < weight::kPassed + 8)
         return "passed pawn, rank " + std::to_string(i - weight::kPassed + 1);
     switch (i) {
@@ -70,6 +74,10 @@ std::string weightName(int i) {
         return "king file without an enemy pawn";
     case weight::kShelterOpenFile:
         return "open file at the king";
+    case weight::kThreatByRook:
+        return "threat by a rook on the queen";
+    case weight::kHanging:
+        return "undefended piece under attack";
     default:
         return "weight " + std::to_string(i);
     }
