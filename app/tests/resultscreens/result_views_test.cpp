@@ -300,9 +300,12 @@ private slots:
     void refreshKeyReloads_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("state");
-        QTest::newRow("history") << "/history" << "historyState";
-        QTest::newRow("profile") << "/profile" << "profileState";
-        QTest::newRow("leaderboard") << "/leaderboard" << "leaderboardState";
+        QTest::newRow("history") << "/history"
+                                 << "historyState";
+        QTest::newRow("profile") << "/profile"
+                                 << "profileState";
+        QTest::newRow("leaderboard") << "/leaderboard"
+                                     << "leaderboardState";
     }
     void refreshKeyReloads() {
         QFETCH(QString, route);
