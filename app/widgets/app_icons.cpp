@@ -6,6 +6,23 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+namespace {
+
+// A vector picture drawn at `size` on a transparent canvas (left blank when the picture did not
+// load).
+QImage drawn(QSvgRenderer& renderer, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    return image;
+}
+
+} // namespace
+
 IconImageProvider::IconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
 QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
@@ -18,12 +35,9 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
         renderer.load(QStringLiteral(":/Brevane/assets/icons/%1.svg").arg(name));
     const QSize out =
         requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
-    QImage image(out, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = drawn(renderer, out);
     if (renderer.isValid()) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), color.isValid() ? color : QColor(Qt::black));
     }
@@ -50,12 +64,7 @@ QSize fitted(QSize natural, QSize requested) {
 QImage brandMark(QSize requested) {
     QSvgRenderer renderer(QStringLiteral(":/Brevane/assets/brand/brand-mark.svg"));
     if (!renderer.isValid()) return {};
-    QImage image(fitted(renderer.defaultSize(), requested), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    return image;
+    return drawn(renderer, fitted(renderer.defaultSize(), requested));
 }
 
 QImage brandPhoto(const QString& name, QSize requested) {
