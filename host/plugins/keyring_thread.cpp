@@ -1,5 +1,6 @@
 #include "plugins/keyring_thread.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QHash>
 #include <QPointer>
@@ -12,21 +13,26 @@
 namespace {
 
 // QtKeychain keeps one job queue for the process, living on the thread of its first job, so
-// every store shares this thread. It stops when the process ends.
+// every store shares this thread. The thread stops with the application object; the QThread itself
+// is never destroyed, because the host's registry (a static) releases its store only after every
+// other static is gone, and the store still asks whether the thread runs.
+QThread* keyringThreadObject() {
+    static QThread* const thread = [] {
+        auto* made = new QThread;
+        made->setObjectName(QStringLiteral("keyring"));
+        qAddPostRoutine([] {
+            keyringThreadObject()->quit();
+            keyringThreadObject()->wait();
+        });
+        return made;
+    }();
+    return thread;
+}
+
 QThread& keyringThread() {
-    struct Holder {
-        QThread thread;
-        Holder() {
-            thread.setObjectName(QStringLiteral("keyring"));
-            thread.start();
-        }
-        ~Holder() {
-            thread.quit();
-            thread.wait();
-        }
-    };
-    static Holder holder;
-    return holder.thread;
+    QThread* thread = keyringThreadObject();
+    if (!thread->isRunning()) thread->start();
+    return *thread;
 }
 
 using Outcome = KeyringThread::Outcome;

@@ -16,6 +16,10 @@ Q_DECLARE_METATYPE(Between)
 class SecureStoreKeyringTest : public QObject {
     Q_OBJECT
 private slots:
+    // The host's registry is a static made before any store, so it is destroyed after the
+    // keyring's thread would be if that were a static too.
+    void initTestCase() { PluginRegistry::instance(); }
+
     void pluginsRegisterInTheirOrder() {
         PluginRegistry registry;
         RegisterGeneratedPlugins(registry);
@@ -121,6 +125,19 @@ private slots:
         KeychainSecureStore next(QStringLiteral("brevane-test"));
         QCOMPARE(waitForTask(next.read(QStringLiteral("gone_c"))), std::optional<QString>("kept"));
         waitForTask(next.remove(QStringLiteral("gone_c")));
+    }
+
+    // The store the host registers is released only when the process ends, after the application
+    // object: that release must not touch what is already gone.
+    void storeOfTheProcessRegistryLivesToTheEnd() {
+        SecureStoragePlugin plugin;
+        PluginRegistry::instance().add(plugin);
+        SecureStore* store = PluginRegistry::instance().secureStore();
+        QVERIFY(store);
+        store->prefetch({QStringLiteral("to_the_end")});
+        QCOMPARE(waitForTask(store->read(QStringLiteral("to_the_end"))), std::nullopt);
+        waitForTask(store->write(QStringLiteral("to_the_end"), QStringLiteral("x")));
+        waitForTask(store->remove(QStringLiteral("to_the_end")));
     }
 };
 
