@@ -68,7 +68,9 @@ QImage brandMark(QSize requested) {
 }
 
 QImage brandPhoto(const QString& name, QSize requested) {
-    QImageReader reader(QStringLiteral(":/Brevane/assets/brand/%1.jpg").arg(name), "jpg");
+    // Named by its file only: given a format, the reader would load every image plug-in to ask
+    // which reads it; from the suffix it loads the JPEG one alone.
+    QImageReader reader(QStringLiteral(":/Brevane/assets/brand/%1.jpg").arg(name));
     reader.setScaledSize(fitted(reader.size(), requested));
     return reader.read();
 }

@@ -59,7 +59,7 @@ Page {
                     Layout.preferredHeight: 320
                     Layout.alignment: Qt.AlignVCenter
                     source: AppIcons.brand("mascot")
-                    sourceSize: Qt.size(640, 640)
+                    sourceSize: Qt.size(Math.ceil(320 * Screen.devicePixelRatio), Math.ceil(320 * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
                     layer.enabled: true
                     Accessible.role: Accessible.Graphic

@@ -33,10 +33,11 @@ Rectangle {
         anchors.margins: 24
         width: 132
         height: 132
-        // Only the picture of the current layout is decoded, off the UI thread.
+        // Only the picture of the current layout is decoded, off the UI thread, at the size it is
+        // shown in device pixels.
         source: hero.wide ? "" : AppIcons.brand("mascot")
         asynchronous: true
-        sourceSize: Qt.size(264, 264)
+        sourceSize: Qt.size(Math.ceil(132 * Screen.devicePixelRatio), Math.ceil(132 * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
         Accessible.role: Accessible.Graphic
@@ -181,7 +182,7 @@ Rectangle {
         height: 280
         source: hero.wide ? AppIcons.brand("mascot") : ""
         asynchronous: true
-        sourceSize: Qt.size(560, 560)
+        sourceSize: Qt.size(Math.ceil(280 * Screen.devicePixelRatio), Math.ceil(280 * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
         Accessible.role: Accessible.Graphic

@@ -381,6 +381,21 @@ private slots:
             QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
     }
 
+    // Reading a brand photo loads the JPEG plug-in only, not every image plug-in (ten of them,
+    // with their libraries) to ask which one reads it.
+    void brandPhotoLoadsOnlyItsPlugin() {
+        BrandImageProvider provider;
+        QVERIFY(!provider.requestImage(QStringLiteral("mascot"), nullptr, QSize(64, 64)).isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) QSKIP("no /proc/self/maps here");
+        QStringList loaded;
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.contains("/imageformats/"))
+                loaded << QString::fromLatin1(line.mid(line.lastIndexOf('/') + 1));
+        loaded.removeDuplicates();
+        QCOMPARE(loaded, QStringList{QStringLiteral("libqjpeg.so")});
+    }
+
     // Each bundled face loads and covers the Turkish letters.
     void bundledFonts() {
         const QStringList families = AppFonts::ensureLoaded();

@@ -33,7 +33,7 @@ ColumnLayout {
                 Image {
                     anchors.fill: parent
                     source: AppIcons.brand("bot-avatar")
-                    sourceSize: Qt.size(104, 104)
+                    sourceSize: Qt.size(Math.ceil(52 * Screen.devicePixelRatio), Math.ceil(52 * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
                 }
             }

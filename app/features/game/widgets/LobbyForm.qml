@@ -39,7 +39,7 @@ GridLayout {
                 Layout.preferredWidth: 64
                 Layout.preferredHeight: 64
                 source: AppIcons.brand("bot-avatar")
-                sourceSize: Qt.size(128, 128)
+                sourceSize: Qt.size(Math.ceil(64 * Screen.devicePixelRatio), Math.ceil(64 * Screen.devicePixelRatio))
                 fillMode: Image.PreserveAspectCrop
                 Accessible.ignored: true
             }

@@ -45,7 +45,7 @@ Item {
         Image {
             anchors.fill: parent
             source: AppIcons.brand("mascot")
-            sourceSize: Qt.size(192, 192)
+            sourceSize: Qt.size(Math.ceil(96 * Screen.devicePixelRatio), Math.ceil(96 * Screen.devicePixelRatio))
             fillMode: Image.PreserveAspectCrop
             Accessible.ignored: true
         }
