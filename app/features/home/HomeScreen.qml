@@ -36,8 +36,11 @@ Page {
             }
         }
     }
-    function openAccount(component) {
-        navigator.openPage(component, { session: home.session, navigator: home.navigator },
+    // Opens the registration or sign-in page, whose file is compiled when first opened rather
+    // than with home (most starts never open either).
+    function openAccount(file) {
+        navigator.openPage(Qt.createComponent(Qt.resolvedUrl("../auth/" + file)),
+                           { session: home.session, navigator: home.navigator },
                            function(result) { if (result) homeState.refresh() })
     }
 
@@ -192,13 +195,13 @@ Page {
                             AppButton {
                                 text: qsTr("Register")
                                 iconName: "person_add"
-                                onClicked: home.openAccount(registerPage)
+                                onClicked: home.openAccount("RegisterScreen.qml")
                             }
                             AppButton {
                                 text: qsTr("Log in")
                                 kind: "outlined"
                                 iconName: "login"
-                                onClicked: home.openAccount(loginPage)
+                                onClicked: home.openAccount("LoginScreen.qml")
                             }
                             AppButton {
                                 visible: homeState.showGuestButton
@@ -212,7 +215,4 @@ Page {
             }
         }
     }
-
-    Component { id: loginPage; LoginScreen {} }
-    Component { id: registerPage; RegisterScreen {} }
 }

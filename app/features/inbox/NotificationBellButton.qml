@@ -48,17 +48,17 @@ ToolButton {
         if (panel.item)
             panel.item.open()
         else
-            panel.active = true
+            panel.setSource(Qt.resolvedUrl("InboxPanel.qml"), { panelState: inboxState })
     }
 
-    // Built when first opened, not with the home screen.
+    // Built, and its file compiled, when first opened, not with the home screen.
     Loader {
         id: panel
-        active: false
-        sourceComponent: InboxPanel {
-            panelState: inboxState
-            asDialog: inboxState.asDialog(Overlay.overlay ? Overlay.overlay.width : 0)
+        onLoaded: {
+            item.asDialog = Qt.binding(function() {
+                return inboxState.asDialog(Overlay.overlay ? Overlay.overlay.width : 0)
+            })
+            item.open()
         }
-        onLoaded: item.open()
     }
 }
