@@ -24,9 +24,9 @@ constexpr LevelParams kLevels[kMaxLevel] = {
     // Five plies within seven thousand nodes, judges noisily, overlooks a capture now and then
     // and often plays a near-best move.
     {"Advanced", 1600, 5, 90, 7000, true, 40, 6, 50, 17},
-    // The full engine to eight plies within thirty thousand nodes, small misjudgements,
-    // sometimes a near-best move.
-    {"Expert", 1900, 8, 90, 30000, true, 20, 0, 28, 9},
+    // Nearly the full engine: nine plies within forty thousand nodes, small misjudgements,
+    // sometimes the second best.
+    {"Expert", 1900, 9, 90, 40000, true, 12, 0, 20, 7},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };
