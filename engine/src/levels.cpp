@@ -8,20 +8,25 @@ namespace {
 // label, rating, depth, cap ms, nodes per move, quiescence, noise, blind per mille, window,
 // temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
-    // Three plies in about a thousand nodes, a very noisy judge that overlooks one capture in
-    // twelve and often plays a clearly worse move than its best.
-    {"Beginner", 400, 3, 100, 1200, true, 90, 80, 110, 40},
-    // Four plies in a few thousand nodes; still overlooks captures and misjudges often.
-    {"Novice", 700, 4, 100, 2500, true, 60, 30, 70, 25},
-    // Five plies within five thousand nodes, judges noisily, overlooks a capture now and then.
-    {"Casual", 1000, 5, 150, 5500, true, 45, 12, 54, 18},
-    // Six plies within ten thousand nodes, a steadier judge, rarely overlooks a capture.
-    {"Intermediate", 1300, 6, 250, 11000, true, 35, 3, 43, 14},
-    // Eight plies within thirty thousand nodes, small misjudgements, sometimes a near-best move.
-    {"Advanced", 1600, 8, 400, 30000, true, 20, 0, 28, 9},
-    // Nearly the full engine: nine plies within eighty thousand nodes, small misjudgements,
+    // Looks one move ahead and no further: sees what it can take and what mates at once, not
+    // what the opponent takes back; judges noisily, overlooks one capture in twenty-five and
+    // often plays a clearly worse move than its best.
+    {"Beginner", 400, 1, 90, 1200, false, 80, 40, 80, 30},
+    // One move ahead and the exchanges that follow it, its best move every time, but blind to a
+    // quarter of the captures on the board (its own and the opponent's).
+    {"Novice", 700, 1, 90, 2500, true, 0, 260, 0, 1},
+    // Two plies and the exchanges after them, its best move every time; overlooks one capture in
+    // nine.
+    {"Casual", 1000, 2, 90, 5500, true, 0, 110, 0, 1},
+    // Two plies and the exchanges after them, its best move every time; overlooks one capture in
+    // fifty.
+    {"Intermediate", 1300, 2, 90, 11000, true, 0, 20, 0, 1},
+    // Five plies within seven thousand nodes, judges noisily, overlooks a capture now and then
+    // and often plays a near-best move.
+    {"Advanced", 1600, 5, 90, 7000, true, 40, 6, 50, 17},
+    // Nearly the full engine: nine plies within forty thousand nodes, small misjudgements,
     // sometimes the second best.
-    {"Expert", 1900, 9, 600, 80000, true, 10, 0, 18, 6},
+    {"Expert", 1900, 9, 90, 40000, true, 12, 0, 20, 7},
     // The full engine within the budget.
     {"Master", 2200, kMaxPly - 8, 0, 0, true, 0, 0, 0, 1},
 };
