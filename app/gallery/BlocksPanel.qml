@@ -77,7 +77,7 @@ Rectangle {
                 Image {
                     width: 132; height: 132
                     source: AppIcons.brand("mascot")
-                    sourceSize: Qt.size(264, 264)
+                    sourceSize: Qt.size(Math.ceil(132 * Screen.devicePixelRatio), Math.ceil(132 * Screen.devicePixelRatio))
                     layer.enabled: false
                 }
                 Rectangle {
@@ -89,7 +89,7 @@ Rectangle {
                         anchors.centerIn: parent
                         width: 52; height: 52
                         source: AppIcons.brand("bot-avatar")
-                        sourceSize: Qt.size(104, 104)
+                        sourceSize: Qt.size(Math.ceil(52 * Screen.devicePixelRatio), Math.ceil(52 * Screen.devicePixelRatio))
                     }
                 }
             }
