@@ -9,18 +9,18 @@ namespace {
 // temperature
 constexpr LevelParams kLevels[kMaxLevel] = {
     // Looks one move ahead and no further: sees what it can take and what mates at once, not
-    // what the opponent takes back; judges noisily, overlooks one capture in twenty-five and
-    // often plays a clearly worse move than its best.
-    {"Beginner", 400, 1, 90, 1200, false, 80, 40, 80, 30},
-    // One move ahead and the exchanges that follow it, its best move every time, but blind to a
-    // quarter of the captures on the board (its own and the opponent's).
-    {"Novice", 700, 1, 90, 2500, true, 0, 260, 0, 1},
+    // what the opponent takes back; judges noisily, overlooks one capture in twelve and often
+    // plays a clearly worse move than its best.
+    {"Beginner", 400, 1, 90, 1200, false, 70, 80, 50, 20},
+    // Looks three plies ahead, so it sees threats and quiet replies, its best move every time, but
+    // blind to more than a third of the captures on the board (its own and the opponent's).
+    {"Novice", 700, 3, 90, 11000, true, 0, 380, 0, 1},
+    // One move ahead and the exchanges that follow it; sees every capture but misjudges the
+    // positions it reaches and now and then plays a move a little worse than its best.
+    {"Casual", 1000, 1, 90, 2500, true, 90, 0, 30, 10},
     // Two plies and the exchanges after them, its best move every time; overlooks one capture in
-    // nine.
-    {"Casual", 1000, 2, 90, 5500, true, 0, 110, 0, 1},
-    // Two plies and the exchanges after them, its best move every time; overlooks one capture in
-    // fifty.
-    {"Intermediate", 1300, 2, 90, 11000, true, 0, 20, 0, 1},
+    // thirty-three.
+    {"Intermediate", 1300, 2, 90, 11000, true, 0, 30, 0, 1},
     // Five plies within seven thousand nodes, judges noisily, overlooks a capture now and then
     // and often plays a near-best move.
     {"Advanced", 1600, 5, 90, 7000, true, 40, 6, 50, 17},
