@@ -74,10 +74,10 @@ Rectangle {
             Text { text: "Mascot and bot avatar"; font: Theme.titleMedium.font; color: Theme.titleMedium.color }
             Row {
                 spacing: 16
-                Image {
+                BrandPicture {
                     width: 132; height: 132
-                    source: AppIcons.brand("mascot")
-                    sourceSize: Qt.size(Math.ceil(132 * Screen.devicePixelRatio), Math.ceil(132 * Screen.devicePixelRatio))
+                    name: "mascot"
+                    size: 132
                     layer.enabled: false
                 }
                 Rectangle {
@@ -85,11 +85,11 @@ Rectangle {
                     color: "transparent"
                     border.width: 3
                     border.color: Theme.colors.primary
-                    Image {
+                    BrandPicture {
                         anchors.centerIn: parent
                         width: 52; height: 52
-                        source: AppIcons.brand("bot-avatar")
-                        sourceSize: Qt.size(Math.ceil(52 * Screen.devicePixelRatio), Math.ceil(52 * Screen.devicePixelRatio))
+                        name: "bot-avatar"
+                        size: 52
                     }
                 }
             }

@@ -53,14 +53,13 @@ Page {
                 width: parent.width
                 spacing: 32
 
-                Image {
+                BrandPicture {
                     visible: frame.wide
                     Layout.preferredWidth: 320
                     Layout.preferredHeight: 320
                     Layout.alignment: Qt.AlignVCenter
-                    source: AppIcons.brand("mascot")
-                    sourceSize: Qt.size(Math.ceil(320 * Screen.devicePixelRatio), Math.ceil(320 * Screen.devicePixelRatio))
-                    fillMode: Image.PreserveAspectCrop
+                    name: "mascot"
+                    size: 320
                     layer.enabled: true
                     Accessible.role: Accessible.Graphic
                     Accessible.name: "Brevane"

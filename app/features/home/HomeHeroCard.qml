@@ -25,7 +25,7 @@ Rectangle {
         NumberAnimation { from: 1; to: 0; duration: 3600; easing.type: Easing.InOutQuad }
     }
 
-    Image {
+    BrandPicture {
         id: mascotNarrow
         visible: !hero.wide
         anchors.right: parent.right
@@ -33,12 +33,10 @@ Rectangle {
         anchors.margins: 24
         width: 132
         height: 132
-        // Only the picture of the current layout is decoded, off the UI thread, at the size it is
-        // shown in device pixels.
-        source: hero.wide ? "" : AppIcons.brand("mascot")
+        // Only the picture of the current layout is decoded, off the UI thread.
+        name: hero.wide ? "" : "mascot"
+        size: 132
         asynchronous: true
-        sourceSize: Qt.size(Math.ceil(132 * Screen.devicePixelRatio), Math.ceil(132 * Screen.devicePixelRatio))
-        fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
         Accessible.role: Accessible.Graphic
         Accessible.name: "Brevane"
@@ -172,7 +170,7 @@ Rectangle {
         }
     }
 
-    Image {
+    BrandPicture {
         id: mascotWide
         visible: hero.wide
         anchors.right: parent.right
@@ -180,10 +178,9 @@ Rectangle {
         anchors.rightMargin: 32
         width: hero.wide ? 280 : 0
         height: 280
-        source: hero.wide ? AppIcons.brand("mascot") : ""
+        name: hero.wide ? "mascot" : ""
+        size: 280
         asynchronous: true
-        sourceSize: Qt.size(Math.ceil(280 * Screen.devicePixelRatio), Math.ceil(280 * Screen.devicePixelRatio))
-        fillMode: Image.PreserveAspectCrop
         transform: Translate { y: -8 * hero.floatT }
         Accessible.role: Accessible.Graphic
         Accessible.name: "Brevane"

@@ -30,11 +30,10 @@ ColumnLayout {
                 radius: 26
                 clip: true
                 color: Theme.colors.surfaceContainerHigh
-                Image {
+                BrandPicture {
                     anchors.fill: parent
-                    source: AppIcons.brand("bot-avatar")
-                    sourceSize: Qt.size(Math.ceil(52 * Screen.devicePixelRatio), Math.ceil(52 * Screen.devicePixelRatio))
-                    fillMode: Image.PreserveAspectCrop
+                    name: "bot-avatar"
+                    size: 52
                 }
             }
         }

@@ -35,12 +35,11 @@ GridLayout {
         RowLayout {
             Layout.fillWidth: true
             spacing: 16
-            Image {
+            BrandPicture {
                 Layout.preferredWidth: 64
                 Layout.preferredHeight: 64
-                source: AppIcons.brand("bot-avatar")
-                sourceSize: Qt.size(Math.ceil(64 * Screen.devicePixelRatio), Math.ceil(64 * Screen.devicePixelRatio))
-                fillMode: Image.PreserveAspectCrop
+                name: "bot-avatar"
+                size: 64
                 Accessible.ignored: true
             }
             ColumnLayout {

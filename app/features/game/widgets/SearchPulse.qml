@@ -42,11 +42,10 @@ Item {
         radius: 48
         clip: true
         color: Theme.colors.surfaceContainerHigh
-        Image {
+        BrandPicture {
             anchors.fill: parent
-            source: AppIcons.brand("mascot")
-            sourceSize: Qt.size(Math.ceil(96 * Screen.devicePixelRatio), Math.ceil(96 * Screen.devicePixelRatio))
-            fillMode: Image.PreserveAspectCrop
+            name: "mascot"
+            size: 96
             Accessible.ignored: true
         }
     }
