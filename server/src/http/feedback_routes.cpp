@@ -29,11 +29,14 @@ HttpResponse report(GameService& service, const HttpRequest& request) {
     if (text.size() < 3 || text.size() > 500)
         return Api::invalidField(QStringLiteral("reason"),
                                  QStringLiteral("reason has 3 to 500 characters."));
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
-    if (gameId && !uuid.match(*gameId).hasMatch())
-        return Api::invalidField(QStringLiteral("game_id"),
-                                 QStringLiteral("game_id must be a UUID."));
+    // Offline games are named by UUIDs, online games by 16 hexadecimal digits.
+    static const QRegularExpression gameIdForm(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}|"
+        "[0-9a-fA-F]{16}")));
+    if (gameId && !gameIdForm.match(*gameId).hasMatch())
+        return Api::invalidField(
+            QStringLiteral("game_id"),
+            QStringLiteral("game_id must be a UUID or an online game's 16 hexadecimal digits."));
     return service.database().transaction([&] {
         const qint64 hourAgo = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
         if (service.reports().countSince(reporterId, hourAgo) >= maxReportsPerHour)

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr qint64 maxClockAheadSeconds = 5 * 60;
+
 HttpResponse problem(const char* field, const std::string& message) {
     return HttpResponse::json(
         400, Json{{"error", "invalid_game"}, {"field", field}, {"message", message}});
@@ -82,6 +84,10 @@ std::variant<FinishedGame, HttpResponse> readOfflineGame(const Json& draft, qint
     const auto ended = timestamp(draft, "ended_at");
     if (!ended) return problem("ended_at", "ended_at must be an ISO 8601 date-time.");
     if (*ended < *started) return problem("ended_at", "ended_at is before started_at.");
+    // A device clock may run a little fast; a game from further ahead is not from this device's
+    // past, and would stay at the top of the history for good.
+    if (*ended > QDateTime::currentDateTimeUtc().addSecs(maxClockAheadSeconds))
+        return problem("ended_at", "ended_at is in the future.");
 
     QString reason;
     if (const auto it = draft.find("end_reason"); it != draft.end() && !it->is_null()) {

@@ -119,6 +119,17 @@ private slots:
         QTest::newRow("moves not an array") << with(foolsMate, "moves", "e2e4") << "moves";
         QTest::newRow("start unreadable")
             << with(foolsMate, "started_at", "yesterday") << "started_at";
+        const auto ahead = [](qint64 seconds) {
+            return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODateWithMs);
+        };
+        // A device clock a little fast is no reason to lose a game; the far future is no date.
+        QTest::newRow("ended a minute ahead") << with(foolsMate, "ended_at", ahead(60)) << "";
+        QTest::newRow("ended ten minutes ahead")
+            << with(foolsMate, "ended_at", ahead(600)) << "ended_at";
+        QTest::newRow("played in the year 9999")
+            << with(with(foolsMate, "started_at", "9999-12-31T10:00:00.000Z"), "ended_at",
+                    "9999-12-31T10:02:00.000Z")
+            << "ended_at";
         QTest::newRow("end before start")
             << with(foolsMate, "ended_at", "2026-03-05T14:00:00.000Z") << "ended_at";
         QTest::newRow("mate claimed, none on board")
@@ -310,6 +321,46 @@ private slots:
                      201);
         QCOMPARE(report({{"reported_user_id", reported.userId}, {"reason", "once more"}}).status,
                  429);
+    }
+
+    // Offline games are named by UUIDs, online ones by 16 hexadecimal digits.
+    void reportNamesItsGame_data() {
+        QTest::addColumn<QString>("gameId");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("UUID in capitals") << "9B2E4C1A-7D3F-4E6B-8A5C-1F2E3D4C5B6A"
+                                          << "9b2e4c1a-7d3f-4e6b-8a5c-1f2e3d4c5b6a";
+        QTest::newRow("online game") << "00c0ffee12345678"
+                                     << "00c0ffee12345678";
+        QTest::newRow("online game in capitals") << "00C0FFEE12345678"
+                                                 << "00c0ffee12345678";
+        QTest::newRow("15 digits") << "0c0ffee12345678"
+                                   << "";
+        QTest::newRow("17 digits") << "000c0ffee12345678"
+                                   << "";
+        QTest::newRow("not hexadecimal") << "00c0ffee1234567g"
+                                         << "";
+        QTest::newRow("online game and a line break") << "00c0ffee12345678\n"
+                                                      << "";
+        QTest::newRow("UUID and a line break") << "9b2e4c1a-7d3f-4e6b-8a5c-1f2e3d4c5b6a\n"
+                                               << "";
+        QTest::newRow("UUID without dashes") << "9b2e4c1a7d3f4e6b8a5c1f2e3d4c5b6a"
+                                             << "";
+    }
+    void reportNamesItsGame() {
+        QFETCH(QString, gameId);
+        QFETCH(QString, stored);
+        const Session reporter = guest();
+        const Session reported = guest();
+        const HttpReply reply = m_server.post(
+            "/api/v1/reports",
+            {{"reported_user_id", reported.userId}, {"reason", "rude chat"}, {"game_id", gameId}},
+            reporter.access);
+        QCOMPARE(reply.status, stored.isEmpty() ? 400 : 201);
+        if (stored.isEmpty()) QCOMPARE(reply.at("field").toString(), QString("game_id"));
+        const auto db = openDatabase();
+        const QVariant kept =
+            db->scalar("SELECT game_id FROM reports WHERE reporter_id = ?", {reporter.userId});
+        QCOMPARE(kept.toString(), stored);
     }
 
     void versionFollowsTheReleaseFile() {
