@@ -11,19 +11,32 @@
 
 #include <QDir>
 #include <QTextStream>
+#include <algorithm>
 
-GameService::GameService(const QString& dataDir, QObject* parent)
+GameService::GameService(const QString& dataDir, const GameServiceOptions& options, QObject* parent)
     : QObject(parent), m_dataDir(dataDir) {
     const QDir dir(dataDir);
+    const QByteArray secret =
+        loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key")));
     m_db = std::make_unique<Database>(dir.filePath(QStringLiteral("brevane.sqlite")));
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_ratings = std::make_unique<RatingStore>(*m_db);
     m_games = std::make_unique<GameStore>(*m_db);
-    m_sessions = std::make_unique<RefreshSessions>(*m_db);
+    m_sessions = std::make_unique<RefreshSessions>(*m_db, secret, options.refreshGraceMs);
     m_preferences = std::make_unique<PreferenceStore>(*m_db);
     m_reports = std::make_unique<ReportStore>(*m_db);
-    m_tokens = std::make_unique<AccessTokens>(
-        loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key"))));
+    m_tokens = std::make_unique<AccessTokens>(secret);
+
+    m_pruneTimer.setInterval(
+        static_cast<int>(std::clamp<qint64>(options.pruneIntervalMs, 1, 1 << 30)));
+    connect(&m_pruneTimer, &QTimer::timeout, this, [this] {
+        try {
+            m_sessions->prune();
+        } catch (const DatabaseError&) {
+            // Tried again at the next interval.
+        }
+    });
+    m_pruneTimer.start();
 
     m_http = new HttpServer(this);
     m_http->setLogger([](const QString& line) {
@@ -44,6 +57,7 @@ GameService::GameService(const QString& dataDir, QObject* parent)
 GameService::~GameService() = default;
 
 void GameService::deleteAccount(qint64 userId) {
+    emit accountRemoving(userId);
     m_db->transaction([&] {
         m_games->forgetPlayer(userId);
         m_accounts->remove(userId);

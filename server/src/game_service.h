@@ -13,7 +13,17 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
+
+// Timings of the service's sessions; the defaults are the service's own values.
+struct GameServiceOptions {
+    // A refresh credential presented again this long after its rotation is an overlap of two
+    // requests, later it is theft.
+    qint64 refreshGraceMs = RefreshSessions::defaultGraceMs;
+    // Expired refresh credentials are dropped this often (and at start).
+    qint64 pruneIntervalMs = 60LL * 60 * 1000;
+};
 
 // The whole service over one data folder: storage, tokens and the HTTP server with every REST
 // route and web page. Other parts attach to it before listen(): the realtime side takes the
@@ -24,7 +34,8 @@ class GameService : public QObject {
 public:
     // Opens (creating) the data folder's database and signing secret. Throws std::runtime_error
     // (DatabaseError among them) when the folder cannot be used.
-    explicit GameService(const QString& dataDir, QObject* parent = nullptr);
+    explicit GameService(const QString& dataDir, const GameServiceOptions& options = {},
+                         QObject* parent = nullptr);
     ~GameService() override;
 
     // Listens on `address`:`port` (0: a free port); yields the port, or 0 when it is taken.
@@ -42,8 +53,13 @@ public:
     ReportStore& reports() { return *m_reports; }
 
     // Deletes the account and its personal data in one transaction; games it played against
-    // people stay in their history under GameStore::deletedPlayerName().
+    // people stay in their history under GameStore::deletedPlayerName(). Announced first with
+    // accountRemoving(), so that a game the account is playing ends while it still exists.
     void deleteAccount(qint64 userId);
+
+signals:
+    // The account is about to be deleted: whatever it is doing elsewhere ends now.
+    void accountRemoving(qint64 userId);
 
 private:
     QString m_dataDir;
@@ -56,4 +72,5 @@ private:
     std::unique_ptr<PreferenceStore> m_preferences;
     std::unique_ptr<ReportStore> m_reports;
     HttpServer* m_http = nullptr;
+    QTimer m_pruneTimer;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <sodium.h>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -17,8 +18,13 @@ int main(int argc, char* argv[]) {
     if (!options) {
         err << "brevane-server: " << error << "\n"
             << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
-               "                      [--clock-scale S] [--ping-ms N]\n";
+               "                      [--clock-scale S] [--ping-ms N]\n"
+               "                      [--refresh-grace-ms N] [--prune-interval-ms N]\n";
         return 2;
+    }
+    if (sodium_init() < 0) {
+        err << "brevane-server: libsodium could not be initialised\n";
+        return 1;
     }
     QString dataDir = options->dataDir;
     if (dataDir.isEmpty())
@@ -36,10 +42,13 @@ int main(int argc, char* argv[]) {
         realtimeOptions.pingIntervalMs = options->pingMs;
         realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
     }
+    GameServiceOptions serviceOptions;
+    if (options->refreshGraceMs) serviceOptions.refreshGraceMs = *options->refreshGraceMs;
+    if (options->pruneIntervalMs) serviceOptions.pruneIntervalMs = *options->pruneIntervalMs;
     std::unique_ptr<GameService> service;
     std::unique_ptr<RealtimeService> realtime;
     try {
-        service = std::make_unique<GameService>(dataDir);
+        service = std::make_unique<GameService>(dataDir, serviceOptions);
         realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";

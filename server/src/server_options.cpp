@@ -38,6 +38,20 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
                 error = QStringLiteral("bad ping interval: %1").arg(value);
                 return std::nullopt;
             }
+        } else if (name == "--refresh-grace-ms") {
+            bool ok = false;
+            options.refreshGraceMs = value.toLongLong(&ok);
+            if (!ok || *options.refreshGraceMs < 0) {
+                error = QStringLiteral("bad refresh grace: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (name == "--prune-interval-ms") {
+            bool ok = false;
+            options.pruneIntervalMs = value.toLongLong(&ok);
+            if (!ok || *options.pruneIntervalMs < 10 || *options.pruneIntervalMs > (1 << 30)) {
+                error = QStringLiteral("bad prune interval: %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             error = QStringLiteral("unknown option: %1").arg(name);
             return std::nullopt;

@@ -13,8 +13,14 @@ struct ServerOptions {
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;
     qint64 pingMs = 0;
+    // For tests: the grace after a refresh credential's rotation (default 30 s) and how often
+    // expired refresh credentials are dropped (default hourly).
+    std::optional<qint64> refreshGraceMs;
+    std::optional<qint64> pruneIntervalMs;
 };
 
 // Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
-// and "--data-dir D". Yields nothing and fills `error` when the arguments are not of that form.
+// "--data-dir D", "--clock-scale S", "--ping-ms N", "--refresh-grace-ms N" and
+// "--prune-interval-ms N". Yields nothing and fills `error` when the arguments are not of that
+// form.
 std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);

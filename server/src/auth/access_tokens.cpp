@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 namespace {
 
@@ -20,12 +21,9 @@ std::optional<Json> decodePart(QByteArrayView part) {
 }
 
 // Compares in time independent of where the first difference lies.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+bool sameBytes(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() &&
+           sodium_memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
 }
 
 } // namespace
@@ -59,9 +57,9 @@ TokenCheck AccessTokens::verify(QByteArrayView token) const {
     const qsizetype last = token.lastIndexOf('.');
     if (first <= 0 || last == first || token.sliced(first + 1, last - first - 1).contains('.'))
         return check;
-    const QByteArray given =
-        QByteArray::fromBase64(token.sliced(last + 1).toByteArray(), QByteArray::Base64UrlEncoding);
-    if (!sameBytes(given, sign(token.first(last)))) return check;
+    // The signature has one spelling: base64url without padding, in its canonical form. Its
+    // text is compared with the expected one, so no other spelling of the same bytes passes.
+    if (!sameBytes(token.sliced(last + 1), sign(token.first(last)).toBase64(b64))) return check;
     const auto header = decodePart(token.first(first));
     const auto claims = decodePart(token.sliced(first + 1, last - first - 1));
     if (!header || !claims || header->value("alg", Json()) != "HS256") return check;

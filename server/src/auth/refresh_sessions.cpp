@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QMessageAuthenticationCode>
 #include <sodium.h>
 
 namespace {
@@ -17,20 +18,31 @@ const std::vector<Migration>& migrations() {
                          "expires_at INTEGER NOT NULL)"),
           QStringLiteral("CREATE INDEX refresh_tokens_by_family ON refresh_tokens (family)"),
           QStringLiteral("CREATE INDEX refresh_tokens_by_user ON refresh_tokens (user_id)")}},
+        // When a credential was rotated, in milliseconds since the epoch; rows rotated before
+        // this column existed have none and get no grace.
+        {2, {QStringLiteral("ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER")}},
     };
     return list;
 }
 
+// A chain longer than this within one grace is no overlap of requests.
+constexpr int maxChainSteps = 64;
+
+constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
 QString randomToken() {
     QByteArray bytes(32, '\0');
     randombytes_buf(bytes.data(), static_cast<size_t>(bytes.size()));
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(bytes.toBase64(b64));
 }
 
 QString hashOf(const QString& token) {
     return QString::fromLatin1(
         QCryptographicHash::hash(token.toLatin1(), QCryptographicHash::Sha256).toHex());
+}
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 qint64 nowSeconds() {
@@ -39,21 +51,45 @@ qint64 nowSeconds() {
 
 } // namespace
 
-RefreshSessions::RefreshSessions(Database& db) : m_db(db) {
+RefreshSessions::RefreshSessions(Database& db, const QByteArray& secret, qint64 graceMs)
+    : m_db(db),
+      // A key of its own, so that no successor is ever a signature of the access tokens.
+      m_key(QMessageAuthenticationCode::hash("brevane refresh successor", secret,
+                                             QCryptographicHash::Sha256)),
+      m_graceMs(graceMs) {
     m_db.migrate(QStringLiteral("sessions"), migrations());
-    m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE expires_at < ?"), {nowSeconds()});
+    prune();
 }
 
-QString RefreshSessions::insert(qint64 userId, const QString& family) {
-    const QString token = randomToken();
+QString RefreshSessions::successorOf(const QString& token) const {
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(token.toLatin1(), m_key, QCryptographicHash::Sha256)
+            .toBase64(b64));
+}
+
+void RefreshSessions::insert(const QString& token, qint64 userId, const QString& family) {
     m_db.exec(QStringLiteral("INSERT INTO refresh_tokens (token_hash, family, user_id, used, "
                              "expires_at) VALUES (?, ?, ?, 0, ?)"),
               {hashOf(token), family, userId, nowSeconds() + lifetimeSeconds});
-    return token;
 }
 
 QString RefreshSessions::start(qint64 userId) {
-    return insert(userId, randomToken());
+    const QString token = randomToken();
+    insert(token, userId, randomToken());
+    return token;
+}
+
+std::optional<QString> RefreshSessions::headAfter(const QString& token, const QString& family) {
+    QString next = successorOf(token);
+    for (int step = 0; step < maxChainSteps; ++step) {
+        QSqlQuery row = m_db.exec(
+            QStringLiteral("SELECT family, used FROM refresh_tokens WHERE token_hash = ?"),
+            {hashOf(next)});
+        if (!row.next() || row.value(0).toString() != family) return std::nullopt;
+        if (row.value(1).toInt() == 0) return next;
+        next = successorOf(next);
+    }
+    return std::nullopt;
 }
 
 RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
@@ -64,9 +100,10 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
     }
     return m_db.transaction([&] {
         const QString hash = hashOf(token);
-        QSqlQuery row = m_db.exec(QStringLiteral("SELECT family, user_id, used, expires_at FROM "
-                                                 "refresh_tokens WHERE token_hash = ?"),
-                                  {hash});
+        QSqlQuery row =
+            m_db.exec(QStringLiteral("SELECT family, user_id, used, expires_at, used_at FROM "
+                                     "refresh_tokens WHERE token_hash = ?"),
+                      {hash});
         if (!row.next()) {
             outcome.refusal = Refusal::Unknown;
             return outcome;
@@ -75,8 +112,15 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
         const qint64 userId = row.value(1).toLongLong();
         const bool used = row.value(2).toInt() != 0;
         const qint64 expiresAt = row.value(3).toLongLong();
+        const QVariant usedAt = row.value(4);
         row.finish();
         if (used) {
+            if (!usedAt.isNull() && nowMs() - usedAt.toLongLong() <= m_graceMs) {
+                if (const auto head = headAfter(token, family)) {
+                    outcome.rotation = Rotation{userId, *head};
+                    return outcome;
+                }
+            }
             m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
             outcome.refusal = Refusal::Reused;
             return outcome;
@@ -86,9 +130,12 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
             outcome.refusal = Refusal::Expired;
             return outcome;
         }
-        m_db.exec(QStringLiteral("UPDATE refresh_tokens SET used = 1 WHERE token_hash = ?"),
-                  {hash});
-        outcome.rotation = Rotation{userId, insert(userId, family)};
+        m_db.exec(QStringLiteral("UPDATE refresh_tokens SET used = 1, used_at = ? WHERE "
+                                 "token_hash = ?"),
+                  {nowMs(), hash});
+        const QString successor = successorOf(token);
+        insert(successor, userId, family);
+        outcome.rotation = Rotation{userId, successor};
         return outcome;
     });
 }
@@ -102,4 +149,8 @@ void RefreshSessions::revoke(const QString& token) {
 
 void RefreshSessions::revokeAll(qint64 userId) {
     m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE user_id = ?"), {userId});
+}
+
+void RefreshSessions::prune() {
+    m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE expires_at < ?"), {nowSeconds()});
 }

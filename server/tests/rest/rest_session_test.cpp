@@ -18,6 +18,9 @@ class RestSessionTest : public QObject {
 
 private:
     ServerProcess m_server;
+    // Sessions on a compressed clock: the grace after a rotation lasts 250 ms, and expired
+    // credentials are looked for every 100 ms.
+    ServerProcess m_quick{{"--refresh-grace-ms", "250", "--prune-interval-ms", "100"}};
     QStringList m_secrets; // must never reach the server's log
 
     Session guest() {
@@ -45,12 +48,19 @@ private:
         return reply;
     }
     HttpReply refresh(const QString& cookie) {
-        Headers headers{{"Content-Type", "application/json"}};
-        if (!cookie.isEmpty()) headers.append({"Cookie", cookie.toLatin1()});
-        const HttpReply reply = m_server.request("POST", "/api/v1/refresh", {}, headers);
+        const HttpReply reply = refreshOn(m_server, cookie);
         const Session session = sessionFrom(reply);
         m_secrets << session.access << session.refreshCookie.section('=', 1);
         return reply;
+    }
+    static HttpReply refreshOn(ServerProcess& server, const QString& cookie) {
+        Headers headers{{"Content-Type", "application/json"}};
+        if (!cookie.isEmpty()) headers.append({"Cookie", cookie.toLatin1()});
+        return server.request("POST", "/api/v1/refresh", {}, headers);
+    }
+    static Session guestOf(ServerProcess& server) {
+        return sessionFrom(
+            server.request("POST", "/api/v1/guest", "{}", {{"Content-Type", "application/json"}}));
     }
     HttpReply deleteMe(const QString& bearer, const QString& confirmation) {
         m_secrets << confirmation;
@@ -67,6 +77,7 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(m_server.start());
+        QVERIFY(m_quick.start());
         QCOMPARE(registerAccount("Taken_Name", "Taken@Example.com", "long enough").status, 200);
         QCOMPARE(registerAccount("login_user", "Login@Example.com", "correct horse").status, 200);
     }
@@ -246,7 +257,7 @@ private slots:
         QCOMPARE(guestName.body, wrong.body);
     }
 
-    void refreshRotatesAndDetectsReuse() {
+    void refreshRotates() {
         const Session first = guest();
         const HttpReply second = refresh(first.refreshCookie);
         QCOMPARE(second.status, 200);
@@ -255,12 +266,67 @@ private slots:
         QVERIFY(rotated.refreshCookie != first.refreshCookie);
         QCOMPARE(claimsOf(rotated.access)["sub"].toString(), first.userId);
         QCOMPARE(rotated.username, first.username);
+        QCOMPARE(refresh(rotated.refreshCookie).status, 200);
+    }
 
-        const HttpReply reused = refresh(first.refreshCookie);
+    // Two screens renewing at once send the same credential twice before either answer is back.
+    void overlappingRefreshesKeepTheSession() {
+        const Session first = guest();
+        const QList<HttpReply> replies = m_server.requestTogether(
+            2, "POST", "/api/v1/refresh", {},
+            {{"Content-Type", "application/json"}, {"Cookie", first.refreshCookie.toLatin1()}});
+        QList<Session> renewed;
+        for (const HttpReply& reply : replies) {
+            QCOMPARE(reply.status, 200);
+            renewed.append(sessionFrom(reply));
+            m_secrets << renewed.last().access << renewed.last().refreshCookie.section('=', 1);
+            QCOMPARE(claimsOf(renewed.last().access)["sub"].toString(), first.userId);
+        }
+        // Both callers hold the family's one live credential, whichever answer the client keeps.
+        QCOMPARE(renewed[0].refreshCookie, renewed[1].refreshCookie);
+        QVERIFY(renewed[0].refreshCookie != first.refreshCookie);
+
+        const HttpReply next = refresh(renewed[0].refreshCookie);
+        QCOMPARE(next.status, 200);
+        // A late copy of the first credential is led to the newest one.
+        const HttpReply late = refresh(first.refreshCookie);
+        QCOMPARE(late.status, 200);
+        QCOMPARE(sessionFrom(late).refreshCookie, sessionFrom(next).refreshCookie);
+        QCOMPARE(refresh(sessionFrom(next).refreshCookie).status, 200);
+    }
+
+    void reuseAfterTheGraceRevokes() {
+        const Session first = guestOf(m_quick);
+        const HttpReply second = refreshOn(m_quick, first.refreshCookie);
+        QCOMPARE(second.status, 200);
+        const Session rotated = sessionFrom(second);
+        // The grace of this service is compressed to a quarter of a second.
+        QTest::qWait(600);
+        const HttpReply reused = refreshOn(m_quick, first.refreshCookie);
         QCOMPARE(reused.status, 401);
         QCOMPARE(reused.error(), QString("refresh_reused"));
         // Reuse revoked the whole family, the newest credential too.
-        QCOMPARE(refresh(rotated.refreshCookie).status, 401);
+        QCOMPARE(refreshOn(m_quick, rotated.refreshCookie).status, 401);
+    }
+
+    void expiredCredentialsArePrunedWhileRunning() {
+        const Session session = guestOf(m_quick);
+        const QString path = QDir(m_quick.dataDir()).filePath("brevane.sqlite");
+        const auto rows = [&path] {
+            Database db(path);
+            return db.scalar("SELECT COUNT(*) FROM refresh_tokens WHERE token_hash = ?", {"lapsed"})
+                .toInt();
+        };
+        {
+            Database db(path);
+            db.exec("INSERT INTO refresh_tokens (token_hash, family, user_id, used, expires_at) "
+                    "VALUES (?, ?, ?, 1, ?)",
+                    {"lapsed", "lapsed", session.userId.toLongLong(),
+                     QDateTime::currentSecsSinceEpoch() - 1});
+        }
+        QCOMPARE(rows(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 0, 10000);
+        QCOMPARE(refreshOn(m_quick, session.refreshCookie).status, 200);
     }
 
     void refreshRefusals_data() {
@@ -381,6 +447,21 @@ private slots:
         QTest::newRow("unsigned") << ("Bearer " + parts[0].toLatin1() + "." + parts[1].toLatin1() +
                                       ".")
                                   << "auth_invalid";
+        // One token has one spelling: its signature in canonical base64url without padding.
+        const QByteArray unsigned_ = parts[0].toLatin1() + "." + parts[1].toLatin1() + ".";
+        const QByteArray signature = parts[2].toLatin1();
+        static const QByteArray alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        // 32 bytes take 43 characters; the last one's two low bits carry nothing.
+        QByteArray otherEnding = signature;
+        otherEnding.back() = alphabet[alphabet.indexOf(signature.back()) ^ 1];
+        QTest::newRow("signature padded")
+            << ("Bearer " + unsigned_ + signature + "=") << "auth_invalid";
+        QTest::newRow("signature with a stray character")
+            << ("Bearer " + unsigned_ + signature.left(20) + "*" + signature.mid(20))
+            << "auth_invalid";
+        QTest::newRow("signature not canonical")
+            << ("Bearer " + unsigned_ + otherEnding) << "auth_invalid";
         QTest::newRow("expired")
             << ("Bearer " +
                 past.issue({claimsOf(valid)["sub"].toString().toLongLong(), true}).toLatin1())

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 QByteArray HttpReply::header(const QByteArray& name) const {
     const auto values = headerValues(name);
@@ -18,7 +20,7 @@ QList<QByteArray> HttpReply::headerValues(const QByteArray& name) const {
     return values;
 }
 
-ServerProcess::ServerProcess() {
+ServerProcess::ServerProcess(QStringList extraArgs) : m_extraArgs(std::move(extraArgs)) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -28,8 +30,9 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::start() {
     m_process.start(QStringLiteral(BREVANE_SERVER_PATH),
-                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                     m_data.path()});
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--data-dir"), m_data.path()} +
+                        m_extraArgs);
     if (!m_process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
     const qsizetype from = m_output.size();
@@ -66,7 +69,13 @@ QByteArray ServerProcess::output() {
 HttpReply ServerProcess::request(const QByteArray& method, const QString& pathAndQuery,
                                  const QByteArray& body,
                                  const QList<QPair<QByteArray, QByteArray>>& headers) {
-    QNetworkAccessManager manager;
+    return requestTogether(1, method, pathAndQuery, body, headers).first();
+}
+
+QList<HttpReply>
+ServerProcess::requestTogether(int count, const QByteArray& method, const QString& pathAndQuery,
+                               const QByteArray& body,
+                               const QList<QPair<QByteArray, QByteArray>>& headers) {
     QNetworkRequest request(
         QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery)));
     // Cookies are the tests' business: nothing stored or added behind their back.
@@ -74,17 +83,31 @@ HttpReply ServerProcess::request(const QByteArray& method, const QString& pathAn
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
+    // One manager per request: each has connections of its own.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    QList<QNetworkReply*> replies;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    int open = count;
+    for (int i = 0; i < count; ++i) {
+        managers.push_back(std::make_unique<QNetworkAccessManager>());
+        QNetworkReply* reply = managers.back()->sendCustomRequest(request, method, body);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&loop, &open] {
+            if (--open == 0) loop.quit();
+        });
+        replies.append(reply);
+    }
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
-    HttpReply result;
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.headers = reply->rawHeaderPairs();
-    result.body = reply->readAll();
-    delete reply;
-    return result;
+    QList<HttpReply> results;
+    for (QNetworkReply* reply : replies) {
+        HttpReply result;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.headers = reply->rawHeaderPairs();
+        result.body = reply->readAll();
+        delete reply;
+        results.append(result);
+    }
+    return results;
 }
 
 HttpReply ServerProcess::get(const QString& path, const QString& bearer) {

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 struct HttpReply {
@@ -26,7 +27,8 @@ struct HttpReply {
 
 class ServerProcess {
 public:
-    ServerProcess();
+    // `extraArgs` follow the port and the data folder on the server's command line.
+    explicit ServerProcess(QStringList extraArgs = {});
     ~ServerProcess();
 
     // Starts the server over the data folder (again, after stop() or kill()). False on failure.
@@ -43,10 +45,16 @@ public:
     HttpReply request(const QByteArray& method, const QString& pathAndQuery,
                       const QByteArray& body = {},
                       const QList<QPair<QByteArray, QByteArray>>& headers = {});
+    // The same request sent `count` times at once, each on its own connection; the replies in
+    // the order of sending.
+    QList<HttpReply> requestTogether(int count, const QByteArray& method,
+                                     const QString& pathAndQuery, const QByteArray& body = {},
+                                     const QList<QPair<QByteArray, QByteArray>>& headers = {});
     HttpReply get(const QString& path, const QString& bearer = {});
     HttpReply post(const QString& path, const QJsonObject& body, const QString& bearer = {});
 
 private:
+    QStringList m_extraArgs;
     QTemporaryDir m_data;
     QProcess m_process;
     quint16 m_port = 0;
