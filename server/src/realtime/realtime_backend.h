@@ -20,7 +20,10 @@ public:
     virtual Identity verifyToken(const QString& token) = 0;
     // The player's rating in a category ("bullet", "blitz", "rapid", "classical").
     virtual double rating(const QString& uid, const QString& category) = 0;
-    // Rates a finished game and stores it for history. An aborted game is neither.
+    // In one transaction: the finished game leaves the live games kept for a restart and, unless
+    // it was aborted, is rated and stored for history. A side whose account no longer exists is
+    // stored as a deleted player; the other side is rated as usual. Throws on a storage failure,
+    // leaving everything as it was.
     virtual void recordFinishedGame(const LiveGame& game, qint64 endedAtMs) = 0;
     // How many games have been played on the service in total.
     virtual qint64 gamesPlayed() = 0;

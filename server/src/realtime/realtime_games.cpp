@@ -44,6 +44,9 @@ std::optional<qint64> intMember(const RtWire::Json& data, const char* name, bool
     return it->get<qint64>();
 }
 
+// A finished game that could not be stored is tried again this often.
+constexpr qint64 recordRetryMs = 1000;
+
 const char* sideText(Color side) {
     return side == White ? "w" : "b";
 }
@@ -329,18 +332,28 @@ void RealtimeHub::finishGame(LiveGame& game) {
         sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    try {
-        m_store.remove(game.id());
-        if (game.isRated()) {
-            m_backend.recordFinishedGame(game, QDateTime::currentMSecsSinceEpoch());
-            ++m_gamesPlayed;
-        }
-    } catch (const std::exception&) {
-        // The players have their result; only history and ratings miss this game.
+    if (!m_endedAtMs.contains(game.id())) {
+        m_endedAtMs.insert(game.id(), now);
+        m_unrecorded.insert(game.id(), QDateTime::currentMSecsSinceEpoch());
+        recordFinishedGames();
     }
-    m_endedAtMs.insert(game.id(), now);
     markStatsChanged();
     armGameTimer();
+}
+
+void RealtimeHub::recordFinishedGames() {
+    for (auto it = m_unrecorded.begin(); it != m_unrecorded.end();) {
+        const LiveGame& game = *m_games.at(it.key());
+        try {
+            m_backend.recordFinishedGame(game, it.value());
+        } catch (const std::exception&) {
+            // Still a live game in storage, so nothing is lost if the service stops now.
+            ++it;
+            continue;
+        }
+        if (game.isRated()) ++m_gamesPlayed;
+        it = m_unrecorded.erase(it);
+    }
 }
 
 void RealtimeHub::scheduleBotMove(LiveGame& game) {
@@ -387,6 +400,7 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
 
 void RealtimeHub::onGameTimer() {
     const qint64 now = nowMs();
+    recordFinishedGames();
     std::vector<LiveGame*> flagged;
     for (auto& [id, game] : m_games)
         if (!game->isOver() && game->checkTime(now)) flagged.push_back(game.get());
@@ -400,7 +414,7 @@ void RealtimeHub::onGameTimer() {
     }
 
     for (auto ended = m_endedAtMs.begin(); ended != m_endedAtMs.end();) {
-        if (now - ended.value() < m_options.endedGameKeepMs) {
+        if (now - ended.value() < m_options.endedGameKeepMs || m_unrecorded.contains(ended.key())) {
             ++ended;
             continue;
         }
@@ -419,6 +433,7 @@ void RealtimeHub::armGameTimer() {
         if (const auto deadline = game->deadlineMs()) consider(*deadline);
     for (const qint64 endedAt : m_endedAtMs)
         consider(endedAt + m_options.endedGameKeepMs);
+    if (!m_unrecorded.isEmpty()) consider(nowMs() + recordRetryMs);
     if (!next) return m_gameTimer.stop();
     m_gameTimer.start(static_cast<int>(std::clamp<qint64>(*next - nowMs(), 0, 1 << 30)));
 }

@@ -87,6 +87,22 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
     m_connections.emplace(id, std::move(connection));
 }
 
+void RealtimeHub::removePlayer(const QString& uid) {
+    if (m_queue.remove(uid)) markStatsChanged();
+    if (LiveGame* game = gameOf(uid); game && !game->isOver()) {
+        if (!game->checkTime(nowMs())) game->resign(*game->sideOf(uid));
+        finishGame(*game);
+    }
+    // Closing may end a connection at once: the list is copied first.
+    const QList<quint64> ids = m_connectionsByUid.value(uid);
+    for (const quint64 id : ids) {
+        const auto it = m_connections.find(id);
+        if (it == m_connections.end()) continue;
+        sendError(*it->second, "auth_invalid");
+        close(*it->second);
+    }
+}
+
 void RealtimeHub::onText(quint64 connectionId, const QString& text) {
     const auto it = m_connections.find(connectionId);
     if (it == m_connections.end() || it->second->closing) return;

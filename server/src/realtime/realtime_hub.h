@@ -44,6 +44,9 @@ public:
 
     // Takes a new WebSocket; only the path "/ws" is served.
     void accept(std::unique_ptr<QWebSocket> socket);
+    // For an account being deleted: it leaves the queue, resigns the game it is playing (rated
+    // for the opponent as usual) and its connections are closed.
+    void removePlayer(const QString& uid);
 
 private:
     using Json = RtWire::Json;
@@ -85,6 +88,8 @@ private:
     void sendStateTo(LiveGame& game, const QString& uid);
     void sendOpponent(LiveGame& game, chess::Color side);
     void finishGame(LiveGame& game);
+    // Stores the finished games not stored yet; one that fails is tried again by the game timer.
+    void recordFinishedGames();
     void scheduleBotMove(LiveGame& game);
     void playBotMove(const QString& gameId, int ply, std::optional<std::string> uci);
     void onGameTimer();
@@ -108,6 +113,7 @@ private:
     std::map<QString, std::unique_ptr<LiveGame>> m_games;
     QHash<QString, QString> m_gameByUid; // live games only
     QHash<QString, qint64> m_endedAtMs;  // finished games still kept for "res"
+    QHash<QString, qint64> m_unrecorded; // finished games not stored yet: wall-clock end
     QSet<QString> m_botThinking;         // games whose bot search is under way
     QSet<QString> m_unsaved;             // games changed since the last write
     qint64 m_gamesPlayed = 0;

@@ -6,10 +6,13 @@
 #include <QDir>
 
 RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
-    : m_service(service), m_backend(service), m_store(service.database()),
+    : m_service(service), m_store(service.database()), m_backend(service, m_store),
       m_listener(new UpgradeSplittingServer(this)) {
     options.releaseFile = QDir(service.dataDir()).filePath(QStringLiteral("release.json"));
     m_hub = std::make_unique<RealtimeHub>(m_backend, m_store, std::move(options));
+    // A deleted account's game ends while the account still exists, and its sockets close.
+    connect(&service, &GameService::accountRemoving, m_hub.get(),
+            [this](qint64 userId) { m_hub->removePlayer(QString::number(userId)); });
     QWebSocketServer* webSockets = &m_listener->webSockets();
     connect(webSockets, &QWebSocketServer::newConnection, m_hub.get(), [this, webSockets] {
         while (webSockets->hasPendingConnections())

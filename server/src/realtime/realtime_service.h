@@ -24,8 +24,8 @@ public:
 
 private:
     GameService& m_service;
-    StoreRealtimeBackend m_backend;
     LiveGameStore m_store;
+    StoreRealtimeBackend m_backend;
     std::unique_ptr<RealtimeHub> m_hub;
     UpgradeSplittingServer* m_listener;
 };

@@ -2,6 +2,7 @@
 
 #include "bot/bot_levels.h"
 #include "game_service.h"
+#include "realtime/live_game_store.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -14,12 +15,14 @@ double whiteScore(const QString& result) {
     return 0.5;
 }
 
-GameSide sideOf(const LiveSeat& seat) {
+// A person's side keeps the account only while it exists; a deleted account's side is shown as
+// GameStore::deletedPlayerName().
+GameSide sideOf(const LiveSeat& seat, AccountStore& accounts) {
     GameSide side;
     if (seat.isBot())
         side.botLevel = seat.botLevel;
-    else
-        side.userId = seat.uid.toLongLong();
+    else if (const qint64 id = seat.uid.toLongLong(); accounts.find(id))
+        side.userId = id;
     return side;
 }
 
@@ -44,48 +47,54 @@ double StoreRealtimeBackend::rating(const QString& uid, const QString& category)
 }
 
 void StoreRealtimeBackend::recordFinishedGame(const LiveGame& game, qint64 endedAtMs) {
-    const QString category = game.timeControl().category();
-    const LiveSeat& white = game.seat(chess::White);
-    const LiveSeat& black = game.seat(chess::Black);
-    const double score = whiteScore(game.result());
-
-    FinishedGame record;
-    record.id = game.id();
-    record.white = sideOf(white);
-    record.black = sideOf(black);
-    record.timeControl = game.timeControl().text;
-    record.category = category;
-    for (const chess::Move m : game.game().moves())
-        record.moves.push_back(QString::fromStdString(chess::moveToUci(m)));
-    record.result = game.result();
-    record.endReason = game.reason();
-    record.rated = true;
-    record.startedAt = QDateTime::fromMSecsSinceEpoch(game.startedAtMs(), Qt::UTC);
-    record.endedAt = QDateTime::fromMSecsSinceEpoch(endedAtMs, Qt::UTC);
-
     m_service.database().transaction([&] {
-        RatingStore& ratings = m_service.ratings();
-        if (!white.isBot() && !black.isBot()) {
-            const auto update =
-                ratings.recordGame(*record.white.userId, *record.black.userId, category, score);
-            record.white.ratingBefore = rounded(update.whiteBefore);
-            record.white.ratingAfter = rounded(update.whiteAfter);
-            record.black.ratingBefore = rounded(update.blackBefore);
-            record.black.ratingAfter = rounded(update.blackAfter);
-        } else {
-            const bool personIsWhite = !white.isBot();
-            const LiveSeat& bot = personIsWhite ? black : white;
-            GameSide& person = personIsWhite ? record.white : record.black;
-            const Glicko2Rating opponent{
-                static_cast<double>(BotLevels::approximateRating(bot.botLevel)), botDeviation,
-                0.06};
-            const auto update = ratings.recordResultAgainst(*person.userId, category, opponent,
-                                                            personIsWhite ? score : 1.0 - score);
-            person.ratingBefore = rounded(update.before);
-            person.ratingAfter = rounded(update.after);
-        }
+        m_liveGames.remove(game.id());
+        if (!game.isRated()) return;
+        FinishedGame record;
+        record.id = game.id();
+        record.white = sideOf(game.seat(chess::White), m_service.accounts());
+        record.black = sideOf(game.seat(chess::Black), m_service.accounts());
+        record.timeControl = game.timeControl().text;
+        record.category = game.timeControl().category();
+        for (const chess::Move m : game.game().moves())
+            record.moves.push_back(QString::fromStdString(chess::moveToUci(m)));
+        record.result = game.result();
+        record.endReason = game.reason();
+        record.rated = true;
+        record.startedAt = QDateTime::fromMSecsSinceEpoch(game.startedAtMs(), Qt::UTC);
+        record.endedAt = QDateTime::fromMSecsSinceEpoch(endedAtMs, Qt::UTC);
+        rate(game, record);
         m_service.games().store(record);
     });
+}
+
+void StoreRealtimeBackend::rate(const LiveGame& game, FinishedGame& record) {
+    RatingStore& ratings = m_service.ratings();
+    const double score = whiteScore(game.result());
+    if (record.white.userId && record.black.userId) {
+        const auto update =
+            ratings.recordGame(*record.white.userId, *record.black.userId, record.category, score);
+        record.white.ratingBefore = rounded(update.whiteBefore);
+        record.white.ratingAfter = rounded(update.whiteAfter);
+        record.black.ratingBefore = rounded(update.blackBefore);
+        record.black.ratingAfter = rounded(update.blackAfter);
+        return;
+    }
+    const bool personIsWhite = record.white.userId.has_value();
+    GameSide& person = personIsWhite ? record.white : record.black;
+    const GameSide& opponentSide = personIsWhite ? record.black : record.white;
+    if (!person.userId) return;
+    // Against the bot, its level's rating; against a player whose account is gone, the
+    // starting rating, as nothing of theirs is left.
+    const Glicko2Rating opponent =
+        opponentSide.botLevel ? Glicko2Rating{static_cast<double>(BotLevels::approximateRating(
+                                                  *opponentSide.botLevel)),
+                                              botDeviation, 0.06}
+                              : Glicko2Rating{};
+    const auto update = ratings.recordResultAgainst(*person.userId, record.category, opponent,
+                                                    personIsWhite ? score : 1.0 - score);
+    person.ratingBefore = rounded(update.before);
+    person.ratingAfter = rounded(update.after);
 }
 
 qint64 StoreRealtimeBackend::gamesPlayed() {

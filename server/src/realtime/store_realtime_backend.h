@@ -1,8 +1,10 @@
 #pragma once
 
 #include "realtime/realtime_backend.h"
+#include "store/game_store.h"
 
 class GameService;
+class LiveGameStore;
 
 // The realtime side's view of the service's accounts, tokens, ratings and finished games.
 class StoreRealtimeBackend : public RealtimeBackend {
@@ -10,7 +12,8 @@ public:
     // The fixed deviation a game against the bot is rated with: its levels are well known.
     static constexpr double botDeviation = 60.0;
 
-    explicit StoreRealtimeBackend(GameService& service) : m_service(service) {}
+    StoreRealtimeBackend(GameService& service, LiveGameStore& liveGames)
+        : m_service(service), m_liveGames(liveGames) {}
 
     Identity verifyToken(const QString& token) override;
     double rating(const QString& uid, const QString& category) override;
@@ -18,5 +21,8 @@ public:
     qint64 gamesPlayed() override;
 
 private:
+    void rate(const LiveGame& game, FinishedGame& record);
+
     GameService& m_service;
+    LiveGameStore& m_liveGames;
 };

@@ -54,6 +54,22 @@ QString endOf(Player& player, QString* reason = nullptr) {
     return end->data.value("res").toString();
 }
 
+// A REST request to `server` with `token` as bearer; the status and the JSON answer.
+std::pair<int, QJsonObject> restCall(ServerProcess& server, const QByteArray& method,
+                                     const QString& path, const QString& token,
+                                     const QJsonObject& body = {}) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(
+        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(path)));
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(
+        manager.sendCustomRequest(request, method, QJsonDocument(body).toJson()));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, rt::waitMs)) return {0, {}};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QJsonDocument::fromJson(reply->readAll()).object()};
+}
+
 } // namespace
 
 class RealtimeServiceTest : public QObject {
@@ -325,6 +341,66 @@ private slots:
         QString why;
         QVERIFY(!endOf(player, &why).isEmpty());
         QVERIFY(!why.isEmpty());
+    }
+
+    // Black's account is deleted mid-game. Either the service deletes it (its game ends at once
+    // as Black's resignation, its sockets close) or it is gone by the time the game ends; in both
+    // the game stays in White's history, against a deleted player, and White is rated.
+    void deletedAccountLeavesTheGameToTheOpponent_data() {
+        QTest::addColumn<bool>("throughTheService");
+        QTest::newRow("deleted by its player") << true;
+        QTest::newRow("gone when the game ends") << false;
+    }
+    void deletedAccountLeavesTheGameToTheOpponent() {
+        QFETCH(bool, throughTheService);
+        auto pairing = pairUp(m_server, "5+3");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        pairing->white->move(g, "e2e4");
+        QVERIFY(pairing->white->next("mvok"));
+        pairing->black->move(g, "e7e5");
+        QVERIFY(pairing->black->next("mvok"));
+
+        const QString dbPath = QDir(m_server.dataDir()).filePath("brevane.sqlite");
+        const qint64 blackId = pairing->blackUid.toLongLong();
+        if (throughTheService) {
+            QString username;
+            {
+                Database db(dbPath);
+                username = AccountStore(db).find(blackId)->username;
+            }
+            QCOMPARE(restCall(m_server, "DELETE", "/api/v1/me", pairing->blackToken,
+                              {{"username", username}})
+                         .first,
+                     204);
+            const auto refused = pairing->black->next("err");
+            QVERIFY(refused);
+            QCOMPARE(refused->data.value("c").toString(), "auth_invalid");
+            QVERIFY(pairing->black->waitClosed());
+        } else {
+            {
+                Database db(dbPath);
+                db.exec("DELETE FROM users WHERE id = ?", {blackId});
+            }
+            pairing->black->send("rs", {}, g);
+        }
+        QString reason;
+        QCOMPARE(endOf(*pairing->white, &reason), "1-0");
+        QCOMPARE(reason, "resign");
+
+        const auto [status, history] =
+            restCall(m_server, "GET", "/api/v1/me/games", pairing->whiteToken);
+        QCOMPARE(status, 200);
+        const QJsonArray games = history.value("games").toArray();
+        QCOMPARE(games.size(), 1);
+        const QJsonObject entry = games[0].toObject();
+        QCOMPARE(entry.value("id").toString(), g);
+        QCOMPARE(entry.value("opponent_name").toString(), "[deleted]");
+        QVERIFY(entry.value("opponent_id").isNull());
+        QCOMPARE(entry.value("result").toString(), "win");
+        QVERIFY(entry.value("rating_delta").toInt() > 0);
+        Database db(dbPath);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM live_games WHERE id = ?", {g}).toInt(), 0);
     }
 
     // A player who drops comes back with "res"; of two connections the newest plays.
