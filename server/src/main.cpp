@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -17,7 +19,8 @@ int main(int argc, char* argv[]) {
     if (!options) {
         err << "brevane-server: " << error << "\n"
             << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
-               "                      [--clock-scale S] [--ping-ms N]\n";
+               "                      [--clock-scale S] [--ping-ms N]\n"
+               "                      [--engine PATH] [--bot-threads N]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -32,6 +35,9 @@ int main(int argc, char* argv[]) {
 
     RealtimeOptions realtimeOptions;
     realtimeOptions.clockScale = options->clockScale;
+    realtimeOptions.engineLibrary = options->engine;
+    realtimeOptions.botThreads =
+        options->botThreads > 0 ? options->botThreads : std::max(1, QThread::idealThreadCount());
     if (options->pingMs > 0) {
         realtimeOptions.pingIntervalMs = options->pingMs;
         realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
@@ -45,6 +51,11 @@ int main(int argc, char* argv[]) {
         err << "brevane-server: " << e.what() << "\n";
         return 1;
     }
+
+    if (!realtime->engine().isAvailable())
+        err << "brevane-server: the bot's engine did not load, so nobody is paired with the bot ("
+            << realtime->engine().loadError() << ")\n"
+            << Qt::flush;
 
     const quint16 port = realtime->listen(options->address, options->port);
     if (port == 0) {

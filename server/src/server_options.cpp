@@ -38,6 +38,19 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
                 error = QStringLiteral("bad ping interval: %1").arg(value);
                 return std::nullopt;
             }
+        } else if (name == "--engine") {
+            if (value.isEmpty()) {
+                error = QStringLiteral("bad engine path: %1").arg(value);
+                return std::nullopt;
+            }
+            options.engine = value;
+        } else if (name == "--bot-threads") {
+            bool ok = false;
+            options.botThreads = value.toInt(&ok);
+            if (!ok || options.botThreads < 1 || options.botThreads > 256) {
+                error = QStringLiteral("bad bot thread count: %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             error = QStringLiteral("unknown option: %1").arg(name);
             return std::nullopt;

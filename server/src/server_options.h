@@ -13,8 +13,14 @@ struct ServerOptions {
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;
     qint64 pingMs = 0;
+    // The bot's engine library; empty: looked for beside the program, in the installed library
+    // folder and in the build tree.
+    QString engine;
+    // Searches the bot runs at once; 0: one per processor core.
+    int botThreads = 0;
 };
 
-// Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
-// and "--data-dir D". Yields nothing and fills `error` when the arguments are not of that form.
+// Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A"),
+// "--data-dir D", "--clock-scale S", "--ping-ms N", "--engine PATH" and "--bot-threads N". Yields
+// nothing and fills `error` when the arguments are not of that form.
 std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);
