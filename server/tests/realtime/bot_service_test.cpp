@@ -65,8 +65,10 @@ struct Layout {
 
 // The service binary copied alone into a folder of its own, away from the build tree.
 bool copyProgramAlone(Layout& layout) {
-    layout.program = QDir(layout.root.path()).filePath(QStringLiteral("brevane-server"));
-    return QFile::copy(QStringLiteral(BREVANE_SERVER_PATH), layout.program);
+    const QDir root(layout.root.path());
+    layout.program = root.filePath(QStringLiteral("bin/brevane-server"));
+    return root.mkpath(QStringLiteral("bin")) &&
+           QFile::copy(QStringLiteral(BREVANE_SERVER_PATH), layout.program);
 }
 
 // The service and the engine installed by `cmake --install` under a prefix.
@@ -313,6 +315,10 @@ private slots:
             }
         }
         QVERIFY(allEnded());
+        // Two workers cannot answer six such games at once: some players waited for room.
+        QVERIFY(std::any_of(games.begin(), games.end(), [](const BotGame& g) {
+            return g.player->untakenTypes().contains("notice");
+        }));
         for (const BotGame& g : games) {
             const bool botToMove = !g.turn.isEmpty() && g.turn != g.side;
             const bool onTime = g.reason == "timeout" || g.reason == "aborted";
