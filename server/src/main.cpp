@@ -6,27 +6,34 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 #include <sodium.h>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevane-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BREVANE_SERVER_VERSION));
 
-    QString error;
-    const auto options = parseServerOptions(QCoreApplication::arguments(), error);
+    const ServerCommandLine commandLine = parseServerCommandLine(QCoreApplication::arguments());
     QTextStream err(stderr);
-    if (!options) {
-        err << "brevane-server: " << error << "\n"
-            << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
-               "                      [--clock-scale S] [--ping-ms N]\n"
-               "                      [--refresh-grace-ms N] [--prune-interval-ms N]\n";
+    switch (commandLine.action) {
+    case ServerCommandLine::Action::Help:
+    case ServerCommandLine::Action::Version:
+        QTextStream(stdout) << commandLine.text;
+        return 0;
+    case ServerCommandLine::Action::UsageError:
+        err << "brevane-server: " << commandLine.text << "\n";
         return 2;
+    case ServerCommandLine::Action::Run:
+        break;
     }
+    const ServerOptions& options = commandLine.options;
     if (sodium_init() < 0) {
         err << "brevane-server: libsodium could not be initialised\n";
         return 1;
     }
-    QString dataDir = options->dataDir;
+    QString dataDir = options.dataDir;
     if (dataDir.isEmpty())
         dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir().mkpath(dataDir)) {
@@ -37,14 +44,17 @@ int main(int argc, char* argv[]) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     RealtimeOptions realtimeOptions;
-    realtimeOptions.clockScale = options->clockScale;
-    if (options->pingMs > 0) {
-        realtimeOptions.pingIntervalMs = options->pingMs;
-        realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
+    realtimeOptions.clockScale = options.clockScale;
+    realtimeOptions.engineLibrary = options.engine;
+    realtimeOptions.botThreads =
+        options.botThreads > 0 ? options.botThreads : std::max(1, QThread::idealThreadCount());
+    if (options.pingMs > 0) {
+        realtimeOptions.pingIntervalMs = options.pingMs;
+        realtimeOptions.silenceLimitMs = options.pingMs * 12 / 5;
     }
     GameServiceOptions serviceOptions;
-    if (options->refreshGraceMs) serviceOptions.refreshGraceMs = *options->refreshGraceMs;
-    if (options->pruneIntervalMs) serviceOptions.pruneIntervalMs = *options->pruneIntervalMs;
+    if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;
+    if (options.pruneIntervalMs) serviceOptions.pruneIntervalMs = *options.pruneIntervalMs;
     std::unique_ptr<GameService> service;
     std::unique_ptr<RealtimeService> realtime;
     try {
@@ -55,13 +65,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const quint16 port = realtime->listen(options->address, options->port);
+    if (!realtime->engine().isAvailable())
+        err << "brevane-server: the bot's engine did not load, so nobody is paired with the bot ("
+            << realtime->engine().loadError() << ")\n"
+            << Qt::flush;
+
+    const quint16 port = realtime->listen(options.address, options.port);
     if (port == 0) {
-        err << "brevane-server: port " << options->port << " on " << options->address.toString()
+        err << "brevane-server: port " << options.port << " on " << options.address.toString()
             << " is taken by another program\n";
         return 3;
     }
-    QTextStream(stdout) << "brevane-server listening on " << options->address.toString() << ":"
+    QTextStream(stdout) << "brevane-server listening on " << options.address.toString() << ":"
                         << port << "\n"
                         << Qt::flush;
     return QCoreApplication::exec();

@@ -17,10 +17,22 @@ struct ServerOptions {
     // expired refresh credentials are dropped (default hourly).
     std::optional<qint64> refreshGraceMs;
     std::optional<qint64> pruneIntervalMs;
+    // The bot's engine library; empty: looked for beside the program, in the installed library
+    // folder and in the build tree.
+    QString engine;
+    // Searches the bot runs at once; 0: one per processor core.
+    int botThreads = 0;
 };
 
-// Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
-// "--data-dir D", "--clock-scale S", "--ping-ms N", "--refresh-grace-ms N" and
-// "--prune-interval-ms N". Yields nothing and fills `error` when the arguments are not of that
-// form.
-std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString& error);
+// What the command line asks for: run the service with its options, print the help or the
+// version (`text`, to standard output), or stop on a usage error (`text`, to standard error).
+struct ServerCommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    ServerOptions options;
+    QString text;
+};
+
+// Reads the program's arguments (the first is the program's name). A bad value keeps the
+// service's own wording ("bad port: 70000").
+ServerCommandLine parseServerCommandLine(const QStringList& arguments);

@@ -1,7 +1,8 @@
 #include "realtime/live_game.h"
 
+#include "realtime/mating_material.h"
+
 #include <algorithm>
-#include <chess/bitboard.h>
 #include <chess/notation.h>
 
 using chess::Black;
@@ -12,15 +13,6 @@ namespace {
 
 qint64 scaled(qint64 ms, double scale) {
     return std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ms) * scale));
-}
-
-// Whether `side` still has the material to mate with some help from the other side: any pawn,
-// rook or queen, or two minor pieces.
-bool canMate(const chess::Position& pos, Color side) {
-    if (pos.pieces(side, chess::Pawn) | pos.pieces(side, chess::Rook) |
-        pos.pieces(side, chess::Queen))
-        return true;
-    return chess::popCount(pos.pieces(side, chess::Knight, chess::Bishop)) >= 2;
 }
 
 QString boardReason(chess::GameStatus status) {
@@ -79,6 +71,8 @@ LiveGame::MoveOutcome LiveGame::move(Color side, const std::string& uci, qint64 
         m_remaining[side] += increment - (nowMs - m_turnStartMs);
     }
     m_game.makeMove(*move);
+    // A move instead of an answer declines the opponent's offer.
+    if (m_drawOfferBy == ~side) m_drawOfferBy.reset();
     m_paused = false;
     m_turnStartMs = nowMs;
     endIfOverOnBoard();
@@ -104,6 +98,10 @@ bool LiveGame::abort() {
     if (isOver() || ply() >= 2) return false;
     finish(QStringLiteral("*"), QStringLiteral("aborted"));
     return true;
+}
+
+void LiveGame::abandon() {
+    if (!isOver()) finish(QStringLiteral("*"), QStringLiteral("aborted"));
 }
 
 LiveGame::DrawOffer LiveGame::offerDraw(Color side) {
@@ -143,10 +141,9 @@ bool LiveGame::checkTime(qint64 nowMs) {
     }
     const Color loser = sideToMove();
     m_remaining[loser] = 0;
-    const bool winnerCanMate = canMate(m_game.position(), ~loser);
-    finish(!winnerCanMate   ? QStringLiteral("1/2-1/2")
-           : loser == White ? QStringLiteral("0-1")
-                            : QStringLiteral("1-0"),
+    finish(!couldCheckmate(m_game.position(), ~loser) ? QStringLiteral("1/2-1/2")
+           : loser == White                           ? QStringLiteral("0-1")
+                                                      : QStringLiteral("1-0"),
            QStringLiteral("timeout"));
     return true;
 }

@@ -70,6 +70,10 @@ public:
     void resign(chess::Color side);
     // Either player may call a game off before both have moved; false afterwards.
     bool abort();
+    // Calls the game off at any ply, unrated, when the service cannot carry it on.
+    void abandon();
+    // An offer stands until its answer, the end of the game, or a move by the side it was made
+    // to (which declines it).
     DrawOffer offerDraw(chess::Color side);
     // The side's answer to its opponent's offer; false when there is no such offer.
     bool acceptDraw(chess::Color side);

@@ -23,8 +23,11 @@ bool MatchmakingQueue::contains(const QString& uid) const {
 }
 
 std::optional<MatchRequest> MatchmakingQueue::takePartnerFor(const MatchRequest& request) {
+    const auto bot = QLatin1String("bot");
+    if (request.opponentKind == bot) return std::nullopt;
     const auto partner = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const auto& other) {
-        return other.uid != request.uid && other.timeControl.text == request.timeControl.text &&
+        return other.uid != request.uid && other.opponentKind != bot &&
+               other.timeControl.text == request.timeControl.text &&
                request.accepts(other.rating) && other.accepts(request.rating);
     });
     if (partner == m_waiting.end()) return std::nullopt;
@@ -33,20 +36,21 @@ std::optional<MatchRequest> MatchmakingQueue::takePartnerFor(const MatchRequest&
     return taken;
 }
 
-std::vector<MatchRequest> MatchmakingQueue::takeOverdue(qint64 nowMs, qint64 waitMs) {
-    std::vector<MatchRequest> overdue;
-    std::erase_if(m_waiting, [&](MatchRequest& r) {
-        if (r.opponentKind != QLatin1String("any") || nowMs - r.sinceMs < waitMs) return false;
-        overdue.push_back(std::move(r));
-        return true;
-    });
-    return overdue;
+std::vector<MatchRequest> MatchmakingQueue::dueForBot(qint64 nowMs, qint64 anyWaitMs) const {
+    std::vector<MatchRequest> due;
+    for (const MatchRequest& r : m_waiting)
+        if (r.opponentKind == QLatin1String("bot") ||
+            (r.opponentKind == QLatin1String("any") && nowMs - r.sinceMs >= anyWaitMs))
+            due.push_back(r);
+    return due;
 }
 
-std::optional<qint64> MatchmakingQueue::nextOverdueMs(qint64 waitMs) const {
+std::optional<qint64> MatchmakingQueue::nextDueForBotMs(qint64 nowMs, qint64 anyWaitMs) const {
     std::optional<qint64> next;
-    for (const auto& r : m_waiting)
-        if (r.opponentKind == QLatin1String("any") && (!next || r.sinceMs + waitMs < *next))
-            next = r.sinceMs + waitMs;
+    for (const auto& r : m_waiting) {
+        const qint64 due = r.sinceMs + anyWaitMs;
+        if (r.opponentKind == QLatin1String("any") && due > nowMs && (!next || due < *next))
+            next = due;
+    }
     return next;
 }

@@ -1,4 +1,5 @@
 // Matchmaking, live games and the service's bot: the game half of RealtimeHub.
+#include "bot/bot_clock.h"
 #include "bot/bot_levels.h"
 #include "realtime/live_game_store.h"
 #include "realtime/realtime_backend.h"
@@ -87,8 +88,10 @@ void RealtimeHub::handleMatchmaking(RtConnection& connection, const Json& data) 
     const double rating = m_backend.rating(connection.uid, timeControl->category());
     if (kind == QLatin1String("bot")) {
         if (m_queue.remove(connection.uid)) markStatsChanged();
-        startBotGame(connection.uid, *timeControl, level ? level : BotLevels::levelNear(rating));
-        return;
+        if (!m_engine.isAvailable()) return sendError(connection, "bot_unavailable");
+        const int botLevel = level ? level : BotLevels::levelNear(rating);
+        if (botHasRoomFor(*timeControl, botLevel))
+            return startBotGame(connection.uid, *timeControl, botLevel);
     }
     MatchRequest request{connection.uid, *timeControl, kind,   minRating,
                          maxRating,      level,        rating, nowMs()};
@@ -113,6 +116,32 @@ void RealtimeHub::tryPair(const MatchRequest& request) {
     LiveSeat second{partner->uid, 0};
     if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
     startGame(first, second, request.timeControl);
+}
+
+bool RealtimeHub::botHasRoomFor(const TimeControl& timeControl, int level) const {
+    const auto demandOf = [this](const TimeControl& control, int botLevel) {
+        const qint64 increment = control.incrementMs > 0 ? scaled(control.incrementMs) : 0;
+        return EnginePool::Demand{botLevel,
+                                  BotClock::moveAllowanceMs(scaled(control.baseMs), increment)};
+    };
+    std::vector<EnginePool::Demand> games{demandOf(timeControl, level)};
+    for (const auto& [id, game] : m_games)
+        for (const Color side : {White, Black})
+            if (!game->isOver() && game->seat(side).isBot())
+                games.push_back(demandOf(game->timeControl(), game->seat(side).botLevel));
+    return m_engine.hasRoomFor(games);
+}
+
+void RealtimeHub::serveBotQueue() {
+    if (!m_engine.isAvailable()) return;
+    for (const MatchRequest& request : m_queue.dueForBot(nowMs(), scaled(m_options.anyWaitMs))) {
+        const int level =
+            request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
+        if (!botHasRoomFor(request.timeControl, level)) continue;
+        m_queue.remove(request.uid);
+        markStatsChanged();
+        startBotGame(request.uid, request.timeControl, level);
+    }
 }
 
 void RealtimeHub::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
@@ -198,6 +227,7 @@ void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, co
         return send(connection, "mvrej", reject, gameId);
     }
     if (game.checkTime(nowMs())) finishGame(game);
+    const auto offerBefore = game.drawOfferBy();
 
     const auto from = stringMember(data, "from");
     const auto to = stringMember(data, "to");
@@ -215,6 +245,14 @@ void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, co
         Json ok = Json::object();
         ok["st"] = game.stateJson(nowMs());
         send(connection, "mvok", ok, gameId);
+        if (offerBefore && !game.drawOfferBy() && !game.isOver()) {
+            // The move declined the opponent's offer: neither of them shows it any more.
+            Json declined = Json::object();
+            declined["c"] = "draw_declined";
+            for (const Color side : {White, Black})
+                if (!game.seat(side).isBot())
+                    sendToPlayer(game.seat(side).uid, "notice", declined, gameId);
+        }
         return afterMove(game);
     }
     reject["c"] = outcome == LiveGame::MoveOutcome::gameOver ? "game_over" : "illegal_move";
@@ -361,19 +399,26 @@ void RealtimeHub::scheduleBotMove(LiveGame& game) {
     if (!bot.isBot() || game.isOver() || game.isPaused() || m_botThinking.contains(game.id()))
         return;
     m_botThinking.insert(game.id());
+    // The time the bot has for this move: its clock, or the first-move limit while no clock runs.
+    const qint64 startedMs = nowMs();
+    const auto deadline = game.deadlineMs();
+    const qint64 left = deadline ? std::max<qint64>(0, *deadline - startedMs)
+                                 : game.remainingMs(game.sideToMove(), startedMs);
+    const qint64 increment =
+        game.timeControl().incrementMs > 0 ? scaled(game.timeControl().incrementMs) : 0;
+    const qint64 budgetMs = BotClock::searchBudgetMs(BotClock::moveAllowanceMs(left, increment),
+                                                     m_engine.expectedWaitMs(),
+                                                     EnginePool::levelBudgetMs(bot.botLevel));
     // A person does not answer in an instant either: on quick time controls the bot takes a
     // moment, shorter the less time it has.
     qint64 pauseMs = 0;
     if (game.timeControl().category() == QLatin1String("bullet") ||
-        game.timeControl().category() == QLatin1String("blitz")) {
-        const qint64 left = game.remainingMs(game.sideToMove(), nowMs());
+        game.timeControl().category() == QLatin1String("blitz"))
         pauseMs =
             std::min<qint64>(scaled(300 + QRandomGenerator::global()->bounded(900)), left / 40);
-    }
     const QString id = game.id();
     const int ply = game.ply();
-    const qint64 startedMs = nowMs();
-    m_engine.bestMove(game.game().fen(), bot.botLevel,
+    m_engine.bestMove(game.game().fen(), bot.botLevel, budgetMs,
                       [this, id, ply, pauseMs, startedMs](std::optional<std::string> uci) {
                           const qint64 wait = std::max<qint64>(0, startedMs + pauseMs - nowMs());
                           QTimer::singleShot(static_cast<int>(wait), this,
@@ -388,14 +433,14 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
     LiveGame& game = *found->second;
     if (game.isOver() || game.isPaused() || game.ply() != ply) return;
     if (game.checkTime(nowMs())) return finishGame(game);
-    // Without an answer from the engine the bot still moves, so that the game goes on.
-    if (!uci || !game.game().findMove(*uci)) {
-        const auto moves = game.game().legalMoves();
-        if (moves.empty()) return;
-        uci = chess::moveToUci(moves.front());
+    // The bot only plays the engine's moves. Without one the game cannot go on as the game it
+    // was: it is called off unrated, for a result decided by the bot's failure would be no
+    // result of play.
+    if (!uci || game.move(game.sideToMove(), *uci, nowMs()) != LiveGame::MoveOutcome::accepted) {
+        game.abandon();
+        return finishGame(game);
     }
-    if (game.move(game.sideToMove(), *uci, nowMs()) == LiveGame::MoveOutcome::accepted)
-        afterMove(game);
+    afterMove(game);
 }
 
 void RealtimeHub::onGameTimer() {
@@ -407,11 +452,7 @@ void RealtimeHub::onGameTimer() {
     for (LiveGame* game : flagged)
         finishGame(*game);
 
-    for (const MatchRequest& request : m_queue.takeOverdue(now, scaled(m_options.anyWaitMs))) {
-        markStatsChanged();
-        startBotGame(request.uid, request.timeControl,
-                     request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating));
-    }
+    serveBotQueue();
 
     for (auto ended = m_endedAtMs.begin(); ended != m_endedAtMs.end();) {
         if (now - ended.value() < m_options.endedGameKeepMs || m_unrecorded.contains(ended.key())) {
@@ -425,10 +466,16 @@ void RealtimeHub::onGameTimer() {
 }
 
 void RealtimeHub::armGameTimer() {
-    std::optional<qint64> next = m_queue.nextOverdueMs(scaled(m_options.anyWaitMs));
+    std::optional<qint64> next;
     const auto consider = [&next](qint64 at) {
         if (!next || at < *next) next = at;
     };
+    if (m_engine.isAvailable()) {
+        const qint64 anyWaitMs = scaled(m_options.anyWaitMs);
+        if (const auto due = m_queue.nextDueForBotMs(nowMs(), anyWaitMs)) consider(*due);
+        // Players the bot has no room for yet: look again when a game or a search may have ended.
+        if (!m_queue.dueForBot(nowMs(), anyWaitMs).empty()) consider(nowMs() + scaled(1000));
+    }
     for (const auto& [id, game] : m_games)
         if (const auto deadline = game->deadlineMs()) consider(*deadline);
     for (const qint64 endedAt : m_endedAtMs)

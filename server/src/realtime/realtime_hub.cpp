@@ -20,7 +20,7 @@ constexpr qint64 rateErrorIntervalMs = 1000;
 RealtimeHub::RealtimeHub(RealtimeBackend& backend, LiveGameStore& store, RealtimeOptions options,
                          QObject* parent)
     : QObject(parent), m_backend(backend), m_store(store), m_options(std::move(options)),
-      m_engine(m_options.botThreads) {
+      m_engine(m_options.botThreads, m_options.engineLibrary) {
     m_clock.start();
     m_gamesPlayed = m_backend.gamesPlayed();
 

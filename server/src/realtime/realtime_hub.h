@@ -29,7 +29,8 @@ struct RealtimeOptions {
     qint64 anyWaitMs = 4000;         // "any" waits this long for a person before the bot plays
     qint64 endedGameKeepMs = 120000; // a finished game still answers "res" this long
     int botThreads = 2;
-    QString releaseFile; // watched; a change is announced with "ver"
+    QString engineLibrary; // the bot's engine; empty: found by EnginePool::searchPaths()
+    QString releaseFile;   // watched; a change is announced with "ver"
 };
 
 // The realtime endpoint "/ws": connections and their introduction, keep-alive pings, the match
@@ -47,6 +48,8 @@ public:
     // For an account being deleted: it leaves the queue, resigns the game it is playing (rated
     // for the opponent as usual) and its connections are closed.
     void removePlayer(const QString& uid);
+    // The bot's engine; without it, nobody is paired with the bot.
+    const EnginePool& engine() const { return m_engine; }
 
 private:
     using Json = RtWire::Json;
@@ -76,6 +79,11 @@ private:
     void handleMatchmaking(RtConnection& connection, const Json& data);
     void handleCancelMatchmaking(RtConnection& connection);
     void tryPair(const MatchRequest& request);
+    // Whether the bot can take one more game at `timeControl` and `level` and still answer in
+    // time in every game it plays.
+    bool botHasRoomFor(const TimeControl& timeControl, int level) const;
+    // Starts the bot's games with the waiting players it has room for, oldest first.
+    void serveBotQueue();
     void startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl);
     void startBotGame(const QString& uid, const TimeControl& timeControl, int level);
     void announceGame(LiveGame& game);

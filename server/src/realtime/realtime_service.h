@@ -21,6 +21,7 @@ public:
     // Listens on `address`:`port` (0: a free port) for WebSockets and the service's HTTP
     // requests; yields the port, or 0 when it is taken.
     quint16 listen(const QHostAddress& address, quint16 port);
+    const EnginePool& engine() const { return m_hub->engine(); }
 
 private:
     GameService& m_service;

@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(white.next("mvrej")->data.value("c").toString(), "game_over");
     }
 
-    // Each row: moves to play first, then draw and resignation steps by "w" or "b".
+    // Each row: moves, draw offers and answers, and resignations by "w" or "b", in order.
     void drawOffersAndResignation_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("result");
@@ -241,6 +241,12 @@ private slots:
         QTest::newRow("offer declined, then black resigns")
             << QStringList{"w dro", "b drd", "b rs"} << "1-0"
             << "resign";
+        QTest::newRow("a move instead of an answer declines the offer")
+            << QStringList{"w e2e4", "w dro", "b e7e5", "b dra", "b rs"} << "1-0"
+            << "resign";
+        QTest::newRow("the offer stands over the offerer's own move")
+            << QStringList{"w dro", "w e2e4", "b dra"} << "1/2-1/2"
+            << "draw_agreed";
     }
     void drawOffersAndResignation() {
         QFETCH(QStringList, steps);
@@ -249,10 +255,26 @@ private slots:
         auto pairing = pairUp(m_server, "5+3");
         QVERIFY(pairing);
         const QString g = pairing->game;
+        QString offerBy; // the side whose offer stands
         for (const QString& step : steps) {
             const QStringList parts = step.split(' ');
             Player& actor = parts[0] == "w" ? *pairing->white : *pairing->black;
             Player& other = parts[0] == "w" ? *pairing->black : *pairing->white;
+            if (parts[1].size() == 4) {
+                actor.move(g, parts[1]);
+                QVERIFY(actor.next("mvok"));
+                if (!offerBy.isEmpty() && offerBy != parts[0]) {
+                    for (Player* player : {&actor, &other}) {
+                        const auto notice = player->next("notice");
+                        QVERIFY(notice);
+                        QCOMPARE(notice->data.value("c").toString(), "draw_declined");
+                    }
+                    offerBy.clear();
+                }
+                continue;
+            }
+            if (parts[1] == "dro") offerBy = parts[0];
+            if (parts[1] == "dra" || parts[1] == "drd") offerBy.clear();
             actor.send(parts[1], {}, g);
             if (parts[1] == "dro" && step != steps.last()) {
                 for (Player* player : {&actor, &other})

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
+#include <cstdio>
 #include <memory>
 
 namespace rt {
@@ -26,15 +27,22 @@ inline constexpr int waitMs = 10000;
 
 class ServerProcess {
 public:
-    explicit ServerProcess(QStringList extraArgs = {}) : m_extra(std::move(extraArgs)) {}
+    // The service as built, or the program at `program` (a copy or an installed one).
+    explicit ServerProcess(QStringList extraArgs = {}, QString program = BREVANE_SERVER_PATH)
+        : m_extra(std::move(extraArgs)), m_program(std::move(program)) {}
     ~ServerProcess() { stop(); }
 
-    // Starts on a port the system chooses (the same port again after a restart).
+    // Starts on a port the system chooses (the same port again after a restart). What the
+    // service writes to stderr is passed on, and kept for errorOutput().
     bool start() {
         m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(m_process.get(), &QProcess::readyReadStandardError, [this] {
+            const QByteArray text = m_process->readAllStandardError();
+            m_errors += text;
+            std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+        });
         QStringList args{"--port", QString::number(m_port), "--data-dir", m_data.path()};
-        m_process->start(BREVANE_SERVER_PATH, args + m_extra);
+        m_process->start(m_program, args + m_extra);
         QByteArray out;
         const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
         for (int i = 0; i < 100; ++i) {
@@ -58,7 +66,10 @@ public:
     }
     void stop() { kill(); }
 
+    // The program the next start() runs.
+    void setProgram(QString program) { m_program = std::move(program); }
     quint16 port() const { return m_port; }
+    const QByteArray& errorOutput() const { return m_errors; }
     QString dataDir() const { return m_data.path(); }
     QUrl wsUrl() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port)); }
 
@@ -76,6 +87,8 @@ public:
 
 private:
     QStringList m_extra;
+    QString m_program;
+    QByteArray m_errors;
     QTemporaryDir m_data;
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
@@ -146,6 +159,19 @@ public:
                 return false;
             },
             timeoutMs);
+        return found;
+    }
+    // The newest message of `type` received so far, taking every one of that type; nothing
+    // when none came since the last call.
+    std::optional<Message> latest(const QString& type) {
+        std::optional<Message> found;
+        m_used.resize(m_received.size(), false);
+        for (std::size_t i = 0; i < m_received.size(); ++i) {
+            if (!m_used[i] && m_received[i].type == type) {
+                m_used[i] = true;
+                found = m_received[i];
+            }
+        }
         return found;
     }
     // Types received so far that no next() has taken, in order.

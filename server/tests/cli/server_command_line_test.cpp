@@ -1,0 +1,85 @@
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Finished runServer(const QStringList& arguments) {
+    QProcess server;
+    server.start(QStringLiteral(BREVANE_SERVER_PATH), arguments);
+    Finished result;
+    if (!server.waitForFinished(10000)) {
+        server.kill();
+        server.waitForFinished();
+        return result;
+    }
+    result.exitCode = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;
+    result.out = QString::fromUtf8(server.readAllStandardOutput());
+    result.err = QString::fromUtf8(server.readAllStandardError());
+    return result;
+}
+
+} // namespace
+
+class ServerCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpDescribesEveryOption() {
+        const Finished run = runServer({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        for (const char* option :
+             {"--port <N>", "--host, --address <A>", "--data-dir <D>", "--engine <PATH>",
+              "--bot-threads <N>", "--clock-scale <S>", "--ping-ms <N>", "--refresh-grace-ms <N>",
+              "--prune-interval-ms <N>", "--version", "--help"})
+            QVERIFY2(run.out.contains(QLatin1String(option)), option);
+    }
+
+    void versionNamesTheProgram() {
+        const Finished run = runServer({QStringLiteral("--version")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QLatin1String("brevane-server ")), qPrintable(run.out));
+        QVERIFY(run.out.trimmed().section(QLatin1Char(' '), 1).contains(QLatin1Char('.')));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port too large") << QStringList{"--port", "70000"} << "bad port: 70000";
+        QTest::newRow("port not a number") << QStringList{"--port=eighty"} << "bad port: eighty";
+        QTest::newRow("address") << QStringList{"--host", "localhost:1"}
+                                 << "bad address: localhost:1";
+        QTest::newRow("clock scale above one")
+            << QStringList{"--clock-scale", "2"} << "bad clock scale: 2";
+        QTest::newRow("clock scale zero")
+            << QStringList{"--clock-scale", "0"} << "bad clock scale: 0";
+        QTest::newRow("ping interval") << QStringList{"--ping-ms", "5"} << "bad ping interval: 5";
+        QTest::newRow("bot threads")
+            << QStringList{"--bot-threads", "0"} << "bad bot thread count: 0";
+        QTest::newRow("refresh grace")
+            << QStringList{"--refresh-grace-ms", "-1"} << "bad refresh grace: -1";
+        QTest::newRow("missing value") << QStringList{"--port"} << "--port";
+        QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
+        QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Finished run = runServer(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QLatin1String("brevane-server: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("--help")), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerCommandLineTest)
+#include "server_command_line_test.moc"
