@@ -11,17 +11,28 @@
 
 #include <QDir>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 
-GameService::GameService(const QString& dataDir, QObject* parent)
-    : QObject(parent), m_dataDir(dataDir) {
+namespace {
+int hashSlots(int configured) {
+    return configured > 0 ? configured : std::max(2, QThread::idealThreadCount());
+}
+} // namespace
+
+GameService::GameService(const QString& dataDir, ServiceLimits limits, QObject* parent)
+    : QObject(parent), m_dataDir(dataDir), m_limits(limits),
+      m_hasher(hashSlots(limits.concurrentHashes)), m_signupLimit(limits.signups),
+      m_usageEventLimit(limits.usageEvents) {
     const QDir dir(dataDir);
     m_db = std::make_unique<Database>(dir.filePath(QStringLiteral("brevane.sqlite")));
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_ratings = std::make_unique<RatingStore>(*m_db);
     m_games = std::make_unique<GameStore>(*m_db);
+    m_offlineUploads = std::make_unique<OfflineUploadLog>(*m_db);
     m_sessions = std::make_unique<RefreshSessions>(*m_db);
     m_preferences = std::make_unique<PreferenceStore>(*m_db);
-    m_reports = std::make_unique<ReportStore>(*m_db);
+    m_reports = std::make_unique<ReportStore>(*m_db, limits.usageRows);
     m_tokens = std::make_unique<AccessTokens>(
         loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key"))));
 

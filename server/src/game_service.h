@@ -1,12 +1,16 @@
 #pragma once
 
 #include "auth/access_tokens.h"
+#include "auth/password_hasher.h"
 #include "auth/refresh_sessions.h"
 #include "http/http_server.h"
+#include "limits/service_limits.h"
+#include "limits/sliding_window_limit.h"
 #include "rating/rating_store.h"
 #include "store/account_store.h"
 #include "store/database.h"
 #include "store/game_store.h"
+#include "store/offline_upload_log.h"
 #include "store/preference_store.h"
 #include "store/report_store.h"
 
@@ -24,7 +28,8 @@ class GameService : public QObject {
 public:
     // Opens (creating) the data folder's database and signing secret. Throws std::runtime_error
     // (DatabaseError among them) when the folder cannot be used.
-    explicit GameService(const QString& dataDir, QObject* parent = nullptr);
+    explicit GameService(const QString& dataDir, ServiceLimits limits = {},
+                         QObject* parent = nullptr);
     ~GameService() override;
 
     // Listens on `address`:`port` (0: a free port); yields the port, or 0 when it is taken.
@@ -36,10 +41,16 @@ public:
     AccountStore& accounts() { return *m_accounts; }
     RatingStore& ratings() { return *m_ratings; }
     GameStore& games() { return *m_games; }
+    OfflineUploadLog& offlineUploads() { return *m_offlineUploads; }
     const AccessTokens& accessTokens() const { return *m_tokens; }
     RefreshSessions& sessions() { return *m_sessions; }
     PreferenceStore& preferences() { return *m_preferences; }
     ReportStore& reports() { return *m_reports; }
+    const ServiceLimits& limits() const { return m_limits; }
+    PasswordHasher& passwordHasher() { return m_hasher; }
+    // Sign-ups (guests and registrations) and usage events, per client address.
+    SlidingWindowLimit& signupLimit() { return m_signupLimit; }
+    SlidingWindowLimit& usageEventLimit() { return m_usageEventLimit; }
 
     // Deletes the account and its personal data in one transaction; games it played against
     // people stay in their history under GameStore::deletedPlayerName().
@@ -47,10 +58,15 @@ public:
 
 private:
     QString m_dataDir;
+    ServiceLimits m_limits;
+    PasswordHasher m_hasher;
+    SlidingWindowLimit m_signupLimit;
+    SlidingWindowLimit m_usageEventLimit;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<RatingStore> m_ratings;
     std::unique_ptr<GameStore> m_games;
+    std::unique_ptr<OfflineUploadLog> m_offlineUploads;
     std::unique_ptr<AccessTokens> m_tokens;
     std::unique_ptr<RefreshSessions> m_sessions;
     std::unique_ptr<PreferenceStore> m_preferences;

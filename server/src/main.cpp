@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
     if (!options) {
         err << "brevane-server: " << error << "\n"
             << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
-               "                      [--clock-scale S] [--ping-ms N]\n";
+               "                      [--clock-scale S] [--ping-ms N]\n"
+               "                      [--signup-limit N/SECONDS] [--usage-limit N/SECONDS]\n"
+               "                      [--offline-quota PER_DAY/IN_ALL] [--hash-limit N]\n"
+               "                      [--ws-output-limit BYTES] [--head-timeout-ms N]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -32,6 +35,8 @@ int main(int argc, char* argv[]) {
 
     RealtimeOptions realtimeOptions;
     realtimeOptions.clockScale = options->clockScale;
+    realtimeOptions.maxPendingOutputBytes = options->wsOutputLimitBytes;
+    realtimeOptions.headTimeoutMs = options->headTimeoutMs;
     if (options->pingMs > 0) {
         realtimeOptions.pingIntervalMs = options->pingMs;
         realtimeOptions.silenceLimitMs = options->pingMs * 12 / 5;
@@ -39,7 +44,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<GameService> service;
     std::unique_ptr<RealtimeService> realtime;
     try {
-        service = std::make_unique<GameService>(dataDir);
+        service = std::make_unique<GameService>(dataDir, options->limits);
         realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";

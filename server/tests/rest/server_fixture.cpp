@@ -18,7 +18,7 @@ QList<QByteArray> HttpReply::headerValues(const QByteArray& name) const {
     return values;
 }
 
-ServerProcess::ServerProcess() {
+ServerProcess::ServerProcess(QStringList extraArgs) : m_extra(std::move(extraArgs)) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -28,8 +28,9 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::start() {
     m_process.start(QStringLiteral(BREVANE_SERVER_PATH),
-                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                     m_data.path()});
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--data-dir"), m_data.path()} +
+                        m_extra);
     if (!m_process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
     const qsizetype from = m_output.size();

@@ -26,7 +26,8 @@ struct HttpReply {
 
 class ServerProcess {
 public:
-    ServerProcess();
+    // `extraArgs` follow the port and data folder on the server's command line.
+    explicit ServerProcess(QStringList extraArgs = {});
     ~ServerProcess();
 
     // Starts the server over the data folder (again, after stop() or kill()). False on failure.
@@ -47,6 +48,7 @@ public:
     HttpReply post(const QString& path, const QJsonObject& body, const QString& bearer = {});
 
 private:
+    QStringList m_extra;
     QTemporaryDir m_data;
     QProcess m_process;
     quint16 m_port = 0;
