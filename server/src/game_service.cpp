@@ -11,10 +11,19 @@
 
 #include <QDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 
+namespace {
+int hashSlots(int configured) {
+    return configured > 0 ? configured : std::max(2, QThread::idealThreadCount());
+}
+} // namespace
+
 GameService::GameService(const QString& dataDir, const GameServiceOptions& options, QObject* parent)
-    : QObject(parent), m_dataDir(dataDir) {
+    : QObject(parent), m_dataDir(dataDir), m_limits(options.limits),
+      m_hasher(hashSlots(options.limits.concurrentHashes)), m_signupLimit(options.limits.signups),
+      m_usageEventLimit(options.limits.usageEvents) {
     const QDir dir(dataDir);
     const QByteArray secret =
         loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key")));
@@ -22,9 +31,10 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_ratings = std::make_unique<RatingStore>(*m_db);
     m_games = std::make_unique<GameStore>(*m_db);
+    m_offlineUploads = std::make_unique<OfflineUploadLog>(*m_db);
     m_sessions = std::make_unique<RefreshSessions>(*m_db, secret, options.refreshGraceMs);
     m_preferences = std::make_unique<PreferenceStore>(*m_db);
-    m_reports = std::make_unique<ReportStore>(*m_db);
+    m_reports = std::make_unique<ReportStore>(*m_db, options.limits.usageRows);
     m_tokens = std::make_unique<AccessTokens>(secret);
 
     m_pruneTimer.setInterval(

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "auth/access_tokens.h"
+#include "auth/password_hasher.h"
 #include "auth/refresh_sessions.h"
 #include "http/http_server.h"
+#include "limits/service_limits.h"
+#include "limits/sliding_window_limit.h"
 #include "rating/rating_store.h"
 #include "store/account_store.h"
 #include "store/database.h"
 #include "store/game_store.h"
+#include "store/offline_upload_log.h"
 #include "store/preference_store.h"
 #include "store/report_store.h"
 
@@ -16,13 +20,15 @@
 #include <QTimer>
 #include <memory>
 
-// Timings of the service's sessions; the defaults are the service's own values.
+// Timings and limits of the service; the defaults are the service's own values.
 struct GameServiceOptions {
     // A refresh credential presented again this long after its rotation is an overlap of two
     // requests, later it is theft.
     qint64 refreshGraceMs = RefreshSessions::defaultGraceMs;
     // Expired refresh credentials are dropped this often (and at start).
     qint64 pruneIntervalMs = 60LL * 60 * 1000;
+    // What one client may make the service spend.
+    ServiceLimits limits;
 };
 
 // The whole service over one data folder: storage, tokens and the HTTP server with every REST
@@ -47,10 +53,16 @@ public:
     AccountStore& accounts() { return *m_accounts; }
     RatingStore& ratings() { return *m_ratings; }
     GameStore& games() { return *m_games; }
+    OfflineUploadLog& offlineUploads() { return *m_offlineUploads; }
     const AccessTokens& accessTokens() const { return *m_tokens; }
     RefreshSessions& sessions() { return *m_sessions; }
     PreferenceStore& preferences() { return *m_preferences; }
     ReportStore& reports() { return *m_reports; }
+    const ServiceLimits& limits() const { return m_limits; }
+    PasswordHasher& passwordHasher() { return m_hasher; }
+    // Sign-ups (guests and registrations) and usage events, per client address.
+    SlidingWindowLimit& signupLimit() { return m_signupLimit; }
+    SlidingWindowLimit& usageEventLimit() { return m_usageEventLimit; }
 
     // Deletes the account and its personal data in one transaction; games it played against
     // people stay in their history under GameStore::deletedPlayerName(). Announced first with
@@ -63,10 +75,15 @@ signals:
 
 private:
     QString m_dataDir;
+    ServiceLimits m_limits;
+    PasswordHasher m_hasher;
+    SlidingWindowLimit m_signupLimit;
+    SlidingWindowLimit m_usageEventLimit;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<RatingStore> m_ratings;
     std::unique_ptr<GameStore> m_games;
+    std::unique_ptr<OfflineUploadLog> m_offlineUploads;
     std::unique_ptr<AccessTokens> m_tokens;
     std::unique_ptr<RefreshSessions> m_sessions;
     std::unique_ptr<PreferenceStore> m_preferences;

@@ -46,6 +46,8 @@ int main(int argc, char* argv[]) {
     RealtimeOptions realtimeOptions;
     realtimeOptions.clockScale = options.clockScale;
     realtimeOptions.engineLibrary = options.engine;
+    realtimeOptions.maxPendingOutputBytes = options.wsOutputLimitBytes;
+    realtimeOptions.headTimeoutMs = options.headTimeoutMs;
     realtimeOptions.botThreads =
         options.botThreads > 0 ? options.botThreads : std::max(1, QThread::idealThreadCount());
     if (options.pingMs > 0) {
@@ -53,6 +55,7 @@ int main(int argc, char* argv[]) {
         realtimeOptions.silenceLimitMs = options.pingMs * 12 / 5;
     }
     GameServiceOptions serviceOptions;
+    serviceOptions.limits = options.limits;
     if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;
     if (options.pruneIntervalMs) serviceOptions.pruneIntervalMs = *options.pruneIntervalMs;
     std::unique_ptr<GameService> service;

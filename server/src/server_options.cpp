@@ -23,6 +23,19 @@ std::optional<qint64> integerIn(const QString& value, qint64 low, qint64 high) {
     return number;
 }
 
+// "N/SECONDS": N actions within any SECONDS (a fraction of a second allowed, for tests).
+std::optional<SlidingWindowLimit::Rule> windowRule(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2) return std::nullopt;
+    bool countOk = false;
+    bool secondsOk = false;
+    const int count = parts[0].toInt(&countOk);
+    const double seconds = parts[1].toDouble(&secondsOk);
+    if (!countOk || !secondsOk || count < 1 || !(seconds >= 0.001 && seconds <= 86400 * 7))
+        return std::nullopt;
+    return SlidingWindowLimit::Rule{count, std::chrono::milliseconds(qRound64(seconds * 1000))};
+}
+
 QCommandLineOption valued(const QStringList& names, const QString& description,
                           const QString& valueName) {
     return QCommandLineOption(names, description, valueName);
@@ -109,6 +122,71 @@ std::vector<OptionRule> optionRules() {
                      QStringLiteral("bad prune interval"), [](const QString& v, ServerOptions& o) {
                          o.pruneIntervalMs = integerIn(v, 10, maxMs);
                          return o.pruneIntervalMs.has_value();
+                     }});
+    rules.push_back({valued({QStringLiteral("signup-limit")},
+                            QStringLiteral("New accounts (guests and registrations) one client "
+                                           "address may make, N within any SECONDS "
+                                           "(default 100/600)."),
+                            QStringLiteral("N/SECONDS")),
+                     QStringLiteral("bad signup limit (N/SECONDS)"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto rule = windowRule(v);
+                         if (rule) o.limits.signups = *rule;
+                         return rule.has_value();
+                     }});
+    rules.push_back({valued({QStringLiteral("usage-limit")},
+                            QStringLiteral("Usage events one client address may send, N within "
+                                           "any SECONDS (default 1200/600)."),
+                            QStringLiteral("N/SECONDS")),
+                     QStringLiteral("bad usage event limit (N/SECONDS)"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto rule = windowRule(v);
+                         if (rule) o.limits.usageEvents = *rule;
+                         return rule.has_value();
+                     }});
+    rules.push_back({valued({QStringLiteral("offline-quota")},
+                            QStringLiteral("Offline games one account may upload per day, and keep "
+                                           "in all (default 200/20000)."),
+                            QStringLiteral("PER_DAY/IN_ALL")),
+                     QStringLiteral("bad offline quota (PER_DAY/IN_ALL)"),
+                     [](const QString& v, ServerOptions& o) {
+                         const QStringList parts = v.split(QLatin1Char('/'));
+                         if (parts.size() != 2) return false;
+                         const auto perDay = integerIn(parts[0], 1, 1 << 30);
+                         const auto inAll = integerIn(parts[1], 1, 1 << 30);
+                         if (!perDay || !inAll) return false;
+                         o.limits.offlineGamesPerDay = static_cast<int>(*perDay);
+                         o.limits.offlineGamesInAll = static_cast<int>(*inAll);
+                         return true;
+                     }});
+    rules.push_back({valued({QStringLiteral("hash-limit")},
+                            QStringLiteral("Password hashes under way at once, each taking 64 MiB "
+                                           "(default: one per processor core, at least two)."),
+                            QStringLiteral("N")),
+                     QStringLiteral("bad hash limit"), [](const QString& v, ServerOptions& o) {
+                         const auto hashes = integerIn(v, 1, 1024);
+                         if (hashes) o.limits.concurrentHashes = static_cast<int>(*hashes);
+                         return hashes.has_value();
+                     }});
+    rules.push_back({valued({QStringLiteral("ws-output-limit")},
+                            QStringLiteral("Bytes a realtime connection may leave unread before "
+                                           "it is closed, at least 1024 (default 1048576)."),
+                            QStringLiteral("BYTES")),
+                     QStringLiteral("bad WebSocket output limit"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto bytes = integerIn(v, 1024, std::numeric_limits<qint64>::max());
+                         if (bytes) o.wsOutputLimitBytes = *bytes;
+                         return bytes.has_value();
+                     }});
+    rules.push_back({valued({QStringLiteral("head-timeout-ms")},
+                            QStringLiteral("Milliseconds a request head may take to arrive before "
+                                           "the connection is refused, at least 10 "
+                                           "(default 10000)."),
+                            QStringLiteral("N")),
+                     QStringLiteral("bad head timeout"), [](const QString& v, ServerOptions& o) {
+                         const auto ms = integerIn(v, 10, maxMs);
+                         if (ms) o.headTimeoutMs = *ms;
+                         return ms.has_value();
                      }});
     return rules;
 }

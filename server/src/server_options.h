@@ -1,5 +1,7 @@
 #pragma once
 
+#include "limits/service_limits.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,12 @@ struct ServerOptions {
     QString engine;
     // Searches the bot runs at once; 0: one per processor core.
     int botThreads = 0;
+    // What one client may make the service spend (defaults in ServiceLimits).
+    ServiceLimits limits;
+    // Output a WebSocket may leave unread before it is cut off.
+    qint64 wsOutputLimitBytes = 1024 * 1024;
+    // A request head must be complete this long after it began (or the connection opened).
+    qint64 headTimeoutMs = 10000;
 };
 
 // What the command line asks for: run the service with its options, print the help or the

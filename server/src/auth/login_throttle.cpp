@@ -1,27 +1,38 @@
 #include "login_throttle.h"
 
+#include "limits/steady_clock.h"
+
 #include <algorithm>
 
 namespace {
-constexpr int freeAttempts = 3;
-constexpr std::chrono::milliseconds firstDelay{500};
-constexpr std::chrono::milliseconds maxDelay{10000};
-// Bounds the memory an attacker can make the service spend on names.
-constexpr qsizetype maxTracked = 10000;
+// Asked of a client when no place is left to count its attempt in.
+constexpr std::chrono::milliseconds fullTableWait{1000};
 } // namespace
 
-std::chrono::milliseconds LoginThrottle::delayFor(const QString& login) const {
-    const int failures = m_failures.value(key(login));
-    if (failures < freeAttempts) return std::chrono::milliseconds{0};
-    const int doublings = std::min(failures - freeAttempts, 10);
-    return std::min(maxDelay, firstDelay * (1 << doublings));
+LoginThrottle::LoginThrottle(qsizetype capacity, Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds)),
+      m_accounts(accountPolicy, capacity), m_addresses(addressPolicy, capacity) {}
+
+std::optional<std::chrono::milliseconds> LoginThrottle::admit(const QString& accountKey,
+                                                              const QString& addressKey) {
+    const qint64 now = m_clock();
+    const qint64 wait =
+        std::max(m_accounts.waitMs(accountKey, now), m_addresses.waitMs(addressKey, now));
+    if (wait > 0) return std::chrono::milliseconds(wait);
+    if (!m_accounts.count(accountKey, now)) return fullTableWait;
+    if (!m_addresses.count(addressKey, now)) {
+        m_accounts.uncount(accountKey);
+        return fullTableWait;
+    }
+    return std::nullopt;
 }
 
-void LoginThrottle::failed(const QString& login) {
-    if (m_failures.size() >= maxTracked && !m_failures.contains(key(login))) m_failures.clear();
-    ++m_failures[key(login)];
+void LoginThrottle::succeeded(const QString& accountKey, const QString& addressKey) {
+    m_accounts.forget(accountKey);
+    m_addresses.uncount(addressKey);
 }
 
-void LoginThrottle::succeeded(const QString& login) {
-    m_failures.remove(key(login));
+void LoginThrottle::withdraw(const QString& accountKey, const QString& addressKey) {
+    m_accounts.uncount(accountKey);
+    m_addresses.uncount(addressKey);
 }

@@ -1,6 +1,7 @@
 #include "password_hasher.h"
 
 #include <QtConcurrent>
+#include <algorithm>
 #include <sodium.h>
 
 namespace {
@@ -26,23 +27,36 @@ const QByteArray& decoyHash() {
 
 } // namespace
 
-namespace PasswordHasher {
+PasswordHasher::PasswordHasher(int maxConcurrent) : m_max(std::max(1, maxConcurrent)) {}
 
-QFuture<QString> hash(QString password) {
-    return QtConcurrent::run(
-        [password = std::move(password)] { return hashNow(password.toUtf8()); });
+std::optional<PasswordHasher::Slot> PasswordHasher::reserve() {
+    int busy = m_busy->load();
+    do {
+        if (busy >= m_max) return std::nullopt;
+    } while (!m_busy->compare_exchange_weak(busy, busy + 1));
+    Slot slot;
+    slot.m_hold = std::shared_ptr<void>(nullptr, [busy = m_busy](void*) { --*busy; });
+    return slot;
 }
 
-QFuture<bool> verify(QString password, QString hash) {
-    return QtConcurrent::run([password = std::move(password), hash = std::move(hash)] {
-        const QByteArray utf8 = password.toUtf8();
-        const bool real = hash.startsWith(QLatin1String("$argon2id$"));
-        const QByteArray stored = real ? hash.toLatin1() : decoyHash();
-        const bool match =
-            crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
-                                     static_cast<unsigned long long>(utf8.size())) == 0;
-        return real && match;
+QFuture<QString> PasswordHasher::hash(Slot slot, QString password) {
+    return QtConcurrent::run([slot, password = std::move(password)]() mutable {
+        QString result = hashNow(password.toUtf8());
+        slot.release();
+        return result;
     });
 }
 
-} // namespace PasswordHasher
+QFuture<bool> PasswordHasher::verify(Slot slot, QString password, QString hash) {
+    return QtConcurrent::run(
+        [slot, password = std::move(password), hash = std::move(hash)]() mutable {
+            const QByteArray utf8 = password.toUtf8();
+            const bool real = hash.startsWith(QLatin1String("$argon2id$"));
+            const QByteArray stored = real ? hash.toLatin1() : decoyHash();
+            const bool match =
+                crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
+                                         static_cast<unsigned long long>(utf8.size())) == 0;
+            slot.release();
+            return real && match;
+        });
+}

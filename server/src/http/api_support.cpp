@@ -1,5 +1,7 @@
 #include "api_support.h"
 
+#include <algorithm>
+
 namespace Api {
 
 std::variant<Json, HttpResponse> objectBody(const HttpRequest& request) {
@@ -42,6 +44,21 @@ std::variant<int, HttpResponse> limit(const HttpRequest& request) {
         return invalidField(QStringLiteral("limit"),
                             QStringLiteral("limit must be a whole number of 1 or more."));
     return std::min(value, 100);
+}
+
+HttpResponse tooManyRequests(const QString& code, const QString& message,
+                             std::chrono::milliseconds retryAfter) {
+    HttpResponse response = HttpResponse::error(429, code, message);
+    const qint64 seconds = std::max<qint64>(1, (retryAfter.count() + 999) / 1000);
+    response.addHeader("Retry-After", QByteArray::number(seconds));
+    return response;
+}
+
+HttpResponse serviceBusy() {
+    HttpResponse response = HttpResponse::error(
+        503, QStringLiteral("busy"), QStringLiteral("The service is busy; try again shortly."));
+    response.addHeader("Retry-After", "1");
+    return response;
 }
 
 HttpResponse invalidField(const QString& field, const QString& message) {

@@ -5,6 +5,7 @@
 #include "store/account_store.h"
 
 #include <QDateTime>
+#include <chrono>
 #include <variant>
 
 // Small pieces every REST route shares.
@@ -18,6 +19,12 @@ authenticate(const HttpRequest& request, const AccessTokens& tokens, AccountStor
 // The "limit" query parameter: 20 when absent, at most 100; the 400 when it is not a positive
 // whole number.
 std::variant<int, HttpResponse> limit(const HttpRequest& request);
+
+// 429 with "Retry-After" (whole seconds, rounded up): this client has used up its allowance.
+HttpResponse tooManyRequests(const QString& code, const QString& message,
+                             std::chrono::milliseconds retryAfter);
+// 503 with "Retry-After": the service has no room for the work just now, whoever asks.
+HttpResponse serviceBusy();
 
 HttpResponse invalidField(const QString& field, const QString& message);
 // A member that must be a string when present; nullopt when absent, the 400 in `error` when

@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "game_service.h"
+#include "limits/client_address.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -48,6 +49,10 @@ HttpResponse report(GameService& service, const HttpRequest& request) {
 }
 
 HttpResponse usageEvent(GameService& service, const HttpRequest& request) {
+    if (const auto wait = service.usageEventLimit().take(clientAddressKey(request.remoteAddress)))
+        return Api::tooManyRequests(QStringLiteral("rate_limited"),
+                                    QStringLiteral("Too many usage events from this address."),
+                                    *wait);
     auto body = Api::objectBody(request);
     if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
     const Json& json = std::get<Json>(body);

@@ -55,6 +55,14 @@ Json opponentEntry(const OpponentStats& stats) {
         {"rating_delta_sum", stats.ratingDeltaSum}};
 }
 
+HttpResponse uploadAnswer(const QString& id, const QString& clientGameId, bool duplicate) {
+    return HttpResponse::json(200, Json{{"id", id.toStdString()},
+                                        {"client_game_id", clientGameId.toStdString()},
+                                        {"duplicate", duplicate}});
+}
+
+// A game already stored is answered as a duplicate whatever the quotas; a new one counts
+// against the account's games in all (403 beyond it) and per day (429 with "Retry-After").
 HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
     auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
     if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
@@ -64,13 +72,24 @@ HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
     auto game = readOfflineGame(std::get<Json>(body), userId);
     if (auto* refused = std::get_if<HttpResponse>(&game)) return *refused;
     const FinishedGame& finished = std::get<FinishedGame>(game);
+    const ServiceLimits& limits = service.limits();
     return service.database().transaction([&] {
-        auto id = service.games().findUpload(userId, finished.clientGameId);
-        const bool repeat = id.has_value();
-        if (!repeat) id = service.games().store(finished);
-        return HttpResponse::json(200, Json{{"id", id->toStdString()},
-                                            {"client_game_id", finished.clientGameId.toStdString()},
-                                            {"duplicate", repeat}});
+        if (auto id = service.games().findUpload(userId, finished.clientGameId))
+            return uploadAnswer(*id, finished.clientGameId, true);
+        if (service.games().uploadCount(userId) >= limits.offlineGamesInAll)
+            return HttpResponse::error(
+                403, QStringLiteral("offline_limit_reached"),
+                QStringLiteral("This account keeps as many offline games as it may."));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (const auto wait =
+                service.offlineUploads().waitBeforeNext(userId, limits.offlineGamesPerDay, now))
+            return Api::tooManyRequests(
+                QStringLiteral("offline_quota"),
+                QStringLiteral("Too many offline games uploaded today; try again later."),
+                std::chrono::milliseconds(*wait));
+        const QString id = service.games().store(finished);
+        service.offlineUploads().add(userId, now);
+        return uploadAnswer(id, finished.clientGameId, false);
     });
 }
 

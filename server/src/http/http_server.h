@@ -36,6 +36,7 @@ public:
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
     void setLogger(Logger logger) { m_logger = std::move(logger); }
     void setMaxBodyBytes(qsizetype bytes) { m_maxBody = bytes; }
+    qsizetype maxBodyBytes() const { return m_maxBody; }
     // Headers added to every answer (e.g. "Secure" cookies need to know about TLS elsewhere).
     void setTls(bool tls) { m_tls = tls; }
     bool tls() const { return m_tls; }

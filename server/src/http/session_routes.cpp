@@ -3,6 +3,7 @@
 #include "api_support.h"
 #include "auth/password_hasher.h"
 #include "game_service.h"
+#include "limits/client_address.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -64,7 +65,7 @@ std::variant<QString, HttpResponse> requiredString(const Json& body, const char*
 SessionRoutes::SessionRoutes(GameService& service, HttpServer& http)
     : QObject(&service), m_service(service), m_http(http) {
     http.route("POST", QStringLiteral("/api/v1/guest"),
-               [this](const HttpRequest&) { return guest(); });
+               [this](const HttpRequest& r) { return guest(r); });
     http.route("POST", QStringLiteral("/api/v1/refresh"),
                [this](const HttpRequest& r) { return refresh(r); });
     http.route("POST", QStringLiteral("/api/v1/logout"),
@@ -113,7 +114,17 @@ HttpResponse SessionRoutes::tokenResponse(const Account& account,
     return response;
 }
 
-HttpResponse SessionRoutes::guest() {
+std::optional<HttpResponse> SessionRoutes::signupRefusal(const HttpRequest& request) {
+    const auto wait = m_service.signupLimit().take(clientAddressKey(request.remoteAddress));
+    if (!wait) return std::nullopt;
+    return Api::tooManyRequests(QStringLiteral("too_many_signups"),
+                                QStringLiteral("Too many new accounts from this address; try "
+                                               "again later."),
+                                *wait);
+}
+
+HttpResponse SessionRoutes::guest(const HttpRequest& request) {
+    if (auto refused = signupRefusal(request)) return *refused;
     return m_service.database().transaction([&] {
         const Account account = m_service.accounts().createGuest();
         return tokenResponse(account, m_service.sessions().start(account.id));
@@ -161,21 +172,33 @@ void SessionRoutes::login(const HttpRequest& request, HttpServer::Answer answer)
     started->start();
     const QString loginText = std::get<QString>(login);
     const QString passwordText = std::get<QString>(password);
-    QTimer::singleShot(m_throttle.delayFor(loginText), this, [=, this] {
-        const auto account = m_service.accounts().findByLogin(loginText);
-        const QString hash = account ? account->passwordHash : QString();
-        PasswordHasher::verify(passwordText, hash).then(this, [=, this](bool match) {
-            const auto current = match ? m_service.accounts().find(account->id) : std::nullopt;
-            if (current) {
-                m_throttle.succeeded(loginText);
-                return answer(tokenResponse(*current, m_service.sessions().start(current->id)));
-            }
-            m_throttle.failed(loginText);
-            const qint64 wait = std::max<qint64>(0, failureFloorMs - started->elapsed());
-            QTimer::singleShot(wait, this, [answer] {
-                answer(refusal(401, "invalid_credentials",
-                               QStringLiteral("The login or the password is wrong.")));
-            });
+    const auto account = m_service.accounts().findByLogin(loginText);
+    // A user name and an e-mail address of one account count as one; a login naming no account
+    // counts under its own text.
+    const QString accountKey = account ? QStringLiteral("account:%1").arg(account->id)
+                                       : QStringLiteral("login:") + loginText.trimmed().toLower();
+    const QString addressKey = clientAddressKey(request.remoteAddress);
+    if (const auto wait = m_throttle.admit(accountKey, addressKey))
+        return answer(Api::tooManyRequests(
+            QStringLiteral("too_many_attempts"),
+            QStringLiteral("Too many sign-in attempts; try again later."), *wait));
+    auto slot = m_service.passwordHasher().reserve();
+    if (!slot) {
+        m_throttle.withdraw(accountKey, addressKey);
+        return answer(Api::serviceBusy());
+    }
+    const QString hash = account ? account->passwordHash : QString();
+    PasswordHasher::verify(std::move(*slot), passwordText, hash).then(this, [=, this](bool match) {
+        const auto current = match ? m_service.accounts().find(account->id) : std::nullopt;
+        if (current) {
+            m_throttle.succeeded(accountKey, addressKey);
+            return answer(tokenResponse(*current, m_service.sessions().start(current->id)));
+        }
+        // The attempt was counted as a failure when it was let in.
+        const qint64 wait = std::max<qint64>(0, failureFloorMs - started->elapsed());
+        QTimer::singleShot(wait, this, [answer] {
+            answer(refusal(401, "invalid_credentials",
+                           QStringLiteral("The login or the password is wrong.")));
         });
     });
 }
@@ -218,9 +241,12 @@ void SessionRoutes::registerAccount(const HttpRequest& request, HttpServer::Answ
     };
     if (auto conflict = taken(username, email)) return answer(*conflict);
 
+    auto slot = m_service.passwordHasher().reserve();
+    if (!slot) return answer(Api::serviceBusy());
+    if (auto refused = signupRefusal(request)) return answer(std::move(*refused));
     const std::optional<qint64> guestId =
         guestAccount ? std::optional<qint64>(guestAccount->id) : std::nullopt;
-    PasswordHasher::hash(password).then(this, [=, this](const QString& hash) {
+    PasswordHasher::hash(std::move(*slot), password).then(this, [=, this](const QString& hash) {
         if (hash.isEmpty())
             return answer(
                 refusal(500, "internal", QStringLiteral("The password could not be kept.")));
@@ -267,6 +293,9 @@ void SessionRoutes::deleteAccount(const HttpRequest& request, HttpServer::Answer
     if (account.passwordHash.isEmpty())
         return finish((username && *username == account.username) ||
                       (password && *password == account.username));
-    PasswordHasher::verify(password.value_or(username.value_or(QString())), account.passwordHash)
+    auto slot = m_service.passwordHasher().reserve();
+    if (!slot) return answer(Api::serviceBusy());
+    PasswordHasher::verify(std::move(*slot), password.value_or(username.value_or(QString())),
+                           account.passwordHash)
         .then(this, finish);
 }

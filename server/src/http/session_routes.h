@@ -10,7 +10,9 @@ class GameService;
 
 // "/api/v1/guest", "/login", "/register", "/refresh", "/logout" and DELETE "/api/v1/me".
 // Sign-in, registration and deletion hash on the thread pool and answer later; answers still
-// pending when the service goes away are dropped with it.
+// pending when the service goes away are dropped with it. When every hashing slot is busy they
+// answer 503 with "Retry-After" (the service's capacity, not this client's doing); sign-ins the
+// throttle holds back and sign-ups beyond the address's allowance get 429 with "Retry-After".
 class SessionRoutes : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +23,9 @@ public:
     SessionRoutes(GameService& service, HttpServer& http);
 
 private:
-    HttpResponse guest();
+    HttpResponse guest(const HttpRequest& request);
+    // The 429 for a new account beyond the client address's allowance; counts one otherwise.
+    std::optional<HttpResponse> signupRefusal(const HttpRequest& request);
     HttpResponse refresh(const HttpRequest& request);
     HttpResponse logout(const HttpRequest& request);
     void login(const HttpRequest& request, HttpServer::Answer answer);

@@ -180,6 +180,17 @@ void RealtimeHub::close(RtConnection& connection) {
     });
 }
 
+void RealtimeHub::cutOff(RtConnection& connection) {
+    // A closing handshake would only queue behind what the peer does not read.
+    connection.closing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [socket = QPointer<QWebSocket>(connection.socket.get())] {
+            if (socket) socket->abort();
+        },
+        Qt::QueuedConnection);
+}
+
 void RealtimeHub::onClosed(quint64 connectionId) {
     const auto it = m_connections.find(connectionId);
     if (it == m_connections.end()) return;
@@ -223,7 +234,9 @@ void RealtimeHub::send(RtConnection& connection, std::string_view type, const Js
                        const QString& game) {
     if (connection.closing) return;
     const auto text = RtWire::encode(type, data, game.toStdString());
-    if (text) connection.socket->sendTextMessage(*text);
+    if (!text) return;
+    connection.socket->sendTextMessage(*text);
+    if (connection.socket->bytesToWrite() > m_options.maxPendingOutputBytes) cutOff(connection);
 }
 
 void RealtimeHub::sendToPlayer(const QString& uid, std::string_view type, const Json& data,

@@ -30,7 +30,12 @@ struct RealtimeOptions {
     qint64 endedGameKeepMs = 120000; // a finished game still answers "res" this long
     int botThreads = 2;
     QString engineLibrary; // the bot's engine; empty: found by EnginePool::searchPaths()
-    QString releaseFile;   // watched; a change is announced with "ver"
+    // Output a connection may leave unread: a peer that lets more pile up is cut off.
+    qint64 maxPendingOutputBytes = 1024 * 1024;
+    // For the listener in front of HTTP and WebSockets: a request head must be complete this
+    // long after it began (or after the connection opened).
+    qint64 headTimeoutMs = 10000;
+    QString releaseFile; // watched; a change is announced with "ver"
 };
 
 // The realtime endpoint "/ws": connections and their introduction, keep-alive pings, the match
@@ -61,6 +66,8 @@ private:
     void onText(quint64 connectionId, const QString& text);
     void onClosed(quint64 connectionId);
     void close(RtConnection& connection);
+    // Cuts a connection off at once (from the event loop, as callers may still hold it).
+    void cutOff(RtConnection& connection);
     void dispatch(RtConnection& connection, const RtWire::ClientEnvelope& envelope);
     void handleHello(RtConnection& connection, const Json& data);
     void sweep();

@@ -7,7 +7,9 @@
 
 RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
     : m_service(service), m_store(service.database()), m_backend(service, m_store),
-      m_listener(new UpgradeSplittingServer(this)) {
+      m_listener(new UpgradeSplittingServer(
+          {RequestStreamGuard::Limits{}.maxHeadBytes, service.httpServer()->maxBodyBytes()},
+          options.headTimeoutMs, this)) {
     options.releaseFile = QDir(service.dataDir()).filePath(QStringLiteral("release.json"));
     m_hub = std::make_unique<RealtimeHub>(m_backend, m_store, std::move(options));
     // A deleted account's game ends while the account still exists, and its sockets close.

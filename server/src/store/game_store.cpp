@@ -1,8 +1,6 @@
 #include "game_store.h"
 
 #include <QUuid>
-#include <limits>
-#include <map>
 
 namespace {
 
@@ -131,39 +129,58 @@ std::vector<PlayerGame> GameStore::gamesOf(qint64 userId, int limit) {
     return list;
 }
 
+qint64 GameStore::uploadCount(qint64 uploaderId) {
+    return m_db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM games WHERE uploader_id = ?"), {uploaderId})
+        .toLongLong();
+}
+
 std::vector<OpponentStats> GameStore::opponentsOf(qint64 userId, int limit) {
+    // One row per game from the player's side, then one per opponent: an account, a bot level,
+    // or the name a deleted account left. Most recently met first, as in the history.
+    const QString side =
+        QStringLiteral("SELECT g.%2_user_id AS opp_id, g.%2_bot_level AS opp_bot, "
+                       "CASE WHEN g.%2_user_id IS NULL AND g.%2_bot_level IS NULL "
+                       "THEN COALESCE(NULLIF(g.%2_left_name, ''), ?) END AS opp_left, "
+                       "CASE WHEN g.result = '%3' THEN 1 ELSE 0 END AS won, "
+                       "CASE WHEN g.result = '%4' THEN 1 ELSE 0 END AS lost, "
+                       "CASE WHEN g.result = '1/2-1/2' THEN 1 ELSE 0 END AS drawn, "
+                       "CASE WHEN g.%1_rating_before IS NOT NULL AND g.%1_rating_after IS NOT NULL "
+                       "THEN g.%1_rating_after - g.%1_rating_before ELSE 0 END AS delta, "
+                       "g.ended_at, g.started_at FROM games g WHERE g.%1_user_id = ?");
+    const QString sql =
+        QStringLiteral(
+            "SELECT s.opp_id, s.opp_bot, s.opp_left, u.username, COUNT(*), SUM(s.won), "
+            "SUM(s.lost), SUM(s.drawn), SUM(s.delta) FROM (%1 UNION ALL %2) s "
+            "LEFT JOIN users u ON u.id = s.opp_id GROUP BY s.opp_id, s.opp_bot, s.opp_left, "
+            "u.username ORDER BY MAX(s.ended_at) DESC, MAX(s.started_at) DESC LIMIT ?")
+            .arg(side.arg(QStringLiteral("white"), QStringLiteral("black"), QStringLiteral("1-0"),
+                          QStringLiteral("0-1")),
+                 side.arg(QStringLiteral("black"), QStringLiteral("white"), QStringLiteral("0-1"),
+                          QStringLiteral("1-0")));
+    QSqlQuery q = m_db.exec(sql, {deletedPlayerName(), userId, deletedPlayerName(), userId, limit});
     std::vector<OpponentStats> list;
-    std::map<QString, size_t> index;
-    for (const PlayerGame& row : gamesOf(userId, std::numeric_limits<int>::max())) {
-        const GameSide& me = row.asWhite ? row.game.white : row.game.black;
-        const GameSide& them = row.asWhite ? row.game.black : row.game.white;
-        const QString key = them.userId     ? QStringLiteral("user:%1").arg(*them.userId)
-                            : them.botLevel ? QStringLiteral("bot:%1").arg(*them.botLevel)
-                                            : QStringLiteral("name:") + row.opponentName;
-        auto [it, fresh] = index.try_emplace(key, list.size());
-        if (fresh) {
-            OpponentStats stats;
-            stats.key = key;
-            stats.opponentId = them.userId;
-            stats.botLevel = them.botLevel;
-            stats.opponentName = row.opponentName;
-            list.push_back(stats);
+    while (q.next()) {
+        OpponentStats stats;
+        stats.opponentId = readId(q.value(0));
+        stats.botLevel = readInt(q.value(1));
+        if (stats.opponentId) {
+            stats.key = QStringLiteral("user:%1").arg(*stats.opponentId);
+            stats.opponentName = q.value(3).toString();
+        } else if (stats.botLevel) {
+            stats.key = QStringLiteral("bot:%1").arg(*stats.botLevel);
+            stats.opponentName = QStringLiteral("Bot");
+        } else {
+            stats.opponentName = q.value(2).toString();
+            stats.key = QStringLiteral("name:") + stats.opponentName;
         }
-        OpponentStats& stats = list[it->second];
-        ++stats.games;
-        const QString& result = row.game.result;
-        const QString win = row.asWhite ? QStringLiteral("1-0") : QStringLiteral("0-1");
-        const QString loss = row.asWhite ? QStringLiteral("0-1") : QStringLiteral("1-0");
-        if (result == win)
-            ++stats.wins;
-        else if (result == loss)
-            ++stats.losses;
-        else if (result == QLatin1String("1/2-1/2"))
-            ++stats.draws;
-        if (me.ratingBefore && me.ratingAfter)
-            stats.ratingDeltaSum += *me.ratingAfter - *me.ratingBefore;
+        stats.games = q.value(4).toInt();
+        stats.wins = q.value(5).toInt();
+        stats.losses = q.value(6).toInt();
+        stats.draws = q.value(7).toInt();
+        stats.ratingDeltaSum = q.value(8).toInt();
+        list.push_back(std::move(stats));
     }
-    if (list.size() > static_cast<size_t>(limit)) list.resize(static_cast<size_t>(limit));
     return list;
 }
 

@@ -68,10 +68,12 @@ public:
     QString store(const FinishedGame& game);
     // The game stored from an upload of `uploaderId` with `clientGameId`, if any.
     std::optional<QString> findUpload(qint64 uploaderId, const QString& clientGameId);
+    // How many games `uploaderId` has uploaded and still has.
+    qint64 uploadCount(qint64 uploaderId);
 
     // `userId`'s games, newest first.
     std::vector<PlayerGame> gamesOf(qint64 userId, int limit);
-    // `userId`'s opponents, most recently met first.
+    // `userId`'s opponents, most recently met first, totalled by the database.
     std::vector<OpponentStats> opponentsOf(qint64 userId, int limit);
 
     // For an account being deleted: its games against bots go; in games against people its

@@ -1,6 +1,7 @@
 #include "report_store.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -16,13 +17,18 @@ const std::vector<Migration>& migrations() {
           QStringLiteral("CREATE TABLE usage_counts ("
                          "event TEXT NOT NULL, page TEXT NOT NULL, count INTEGER NOT NULL, "
                          "PRIMARY KEY (event, page))")}},
+        {2,
+         {QStringLiteral("ALTER TABLE usage_counts ADD COLUMN last_counted_at INTEGER NOT NULL "
+                         "DEFAULT 0"),
+          QStringLiteral("CREATE INDEX usage_counts_by_age ON usage_counts (last_counted_at)")}},
     };
     return list;
 }
 
 } // namespace
 
-ReportStore::ReportStore(Database& db) : m_db(db) {
+ReportStore::ReportStore(Database& db, qsizetype maxUsageRows)
+    : m_db(db), m_maxUsageRows(std::max<qsizetype>(1, maxUsageRows)) {
     m_db.migrate(QStringLiteral("reports"), migrations());
 }
 
@@ -43,10 +49,23 @@ int ReportStore::countSince(qint64 reporterId, qint64 sinceMs) {
 }
 
 void ReportStore::countEvent(const QString& event, const QString& page) {
-    m_db.exec(QStringLiteral("INSERT INTO usage_counts (event, page, count) VALUES (?, ?, 1) "
-                             "ON CONFLICT (event, page) DO UPDATE SET count = usage_counts.count "
-                             "+ 1"),
-              {event, page});
+    m_db.transaction([&] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        m_db.exec(QStringLiteral("INSERT INTO usage_counts (event, page, count, last_counted_at) "
+                                 "VALUES (?, ?, 1, ?) ON CONFLICT (event, page) DO UPDATE SET "
+                                 "count = usage_counts.count + 1, last_counted_at = ?"),
+                  {event, page, now, now});
+        const qsizetype excess = usageRowCount() - m_maxUsageRows;
+        if (excess <= 0) return;
+        m_db.exec(QStringLiteral("DELETE FROM usage_counts WHERE (event, page) IN (SELECT event, "
+                                 "page FROM usage_counts WHERE NOT (event = ? AND page = ?) "
+                                 "ORDER BY last_counted_at, event, page LIMIT ?)"),
+                  {event, page, excess});
+    });
+}
+
+qsizetype ReportStore::usageRowCount() {
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM usage_counts")).toLongLong();
 }
 
 qint64 ReportStore::eventCount(const QString& event, const QString& page) {

@@ -37,7 +37,9 @@ private slots:
         for (const char* option :
              {"--port <N>", "--host, --address <A>", "--data-dir <D>", "--engine <PATH>",
               "--bot-threads <N>", "--clock-scale <S>", "--ping-ms <N>", "--refresh-grace-ms <N>",
-              "--prune-interval-ms <N>", "--version", "--help"})
+              "--prune-interval-ms <N>", "--signup-limit <N/SECONDS>", "--usage-limit <N/SECONDS>",
+              "--offline-quota <PER_DAY/IN_ALL>", "--hash-limit <N>", "--ws-output-limit <BYTES>",
+              "--head-timeout-ms <N>", "--version", "--help"})
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
     }
 
@@ -64,6 +66,8 @@ private slots:
             << QStringList{"--bot-threads", "0"} << "bad bot thread count: 0";
         QTest::newRow("refresh grace")
             << QStringList{"--refresh-grace-ms", "-1"} << "bad refresh grace: -1";
+        QTest::newRow("signup window")
+            << QStringList{"--signup-limit", "10"} << "bad signup limit (N/SECONDS): 10";
         QTest::newRow("missing value") << QStringList{"--port"} << "--port";
         QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
         QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";

@@ -1,4 +1,5 @@
 #include "rt_test_support.h"
+#include "stalled_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +80,14 @@ class RealtimeServiceTest : public QObject {
     ServerProcess m_server{{"--ping-ms", "300"}};
     // Game clocks twenty times faster: "1+0" lasts 3 s a side, a first move is due in 1.5 s.
     ServerProcess m_quick{{"--clock-scale", "0.05"}};
+    // A small allowance of unread output per connection.
+    ServerProcess m_tight{{"--ws-output-limit", "8192"}};
 
 private slots:
     void initTestCase() {
         QVERIFY(m_server.start());
         QVERIFY(m_quick.start());
+        QVERIFY(m_tight.start());
     }
 
     void helloIsRefused_data() {
@@ -523,6 +527,78 @@ private slots:
         QVERIFY(state->data.value("st").toObject().value("cb").toInteger() >= blackLeft - 250);
         black.move(g, "b8c6");
         QVERIFY(black.next("mvok"));
+    }
+
+    // A player whose client stops reading is cut off once what the service holds for it passes
+    // the allowance; the opponent, who reads, goes on receiving.
+    void connectionThatStopsReadingIsCutOff() {
+        rt::StalledReader stalled;
+        QVERIFY(stalled.open(m_tight.port()));
+        const auto json = [](const QJsonObject& envelope) {
+            return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+        };
+        QVERIFY(
+            stalled.sendText(json({{"t", "hello"},
+                                   {"i", 1},
+                                   {"d", QJsonObject{{"v", 1}, {"tok", m_tight.guestToken()}}}})));
+        QVERIFY(stalled.sendText(
+            json({{"t", "mm"}, {"i", 2}, {"d", QJsonObject{{"tc", "30+0"}, {"opp", "human"}}}})));
+        Player reader(m_tight.wsUrl());
+        QVERIFY(!reader.login(m_tight.guestToken()).isEmpty());
+        reader.send("mm", QJsonObject{{"tc", "30+0"}, {"opp", "human"}});
+        const auto found = reader.next("mmf");
+        QVERIFY(found);
+        const QString g = found->game;
+        const bool readerIsWhite = found->data.value("side").toString() == "w";
+
+        // Both sides play, the stalled one blindly; each move sends both players the whole
+        // game again, so the stalled side's backlog grows with every ply.
+        chess::Game game;
+        QRandomGenerator pick(7);
+        qint64 number = 3;
+        bool cutOff = false;
+        bool playing = true; // until the game ends or the two sides no longer agree on it
+        for (int ply = 0; ply < 400 && !cutOff; ++ply) {
+            std::string uci;
+            if (playing && !game.isGameOver()) {
+                const auto legal = game.legalMoves();
+                uci = chess::moveToUci(legal[pick.bounded(static_cast<int>(legal.size()))]);
+            }
+            const bool readersTurn = (game.sideToMove() == chess::Color::White) == readerIsWhite;
+            if (uci.empty() || readersTurn) {
+                // After the game, or on the reader's turn: an illegal move by the stalled
+                // side still earns it a refusal and the whole state.
+                if (!uci.empty()) {
+                    reader.move(g, QString::fromStdString(uci));
+                    playing = reader.next("mvok", 2000).has_value();
+                    game.makeMove(uci);
+                }
+                cutOff =
+                    !stalled.sendText(json({{"t", "mv"},
+                                            {"i", number++},
+                                            {"g", g},
+                                            {"d", QJsonObject{{"from", "e2"}, {"to", "e7"}}}}));
+            } else {
+                cutOff = !stalled.sendText(
+                    json({{"t", "mv"},
+                          {"i", number++},
+                          {"g", g},
+                          {"d", QJsonObject{{"from", QString::fromStdString(uci.substr(0, 2))},
+                                            {"to", QString::fromStdString(uci.substr(2, 2))},
+                                            {"promo", QString::fromStdString(uci.substr(4))}}}}));
+                game.makeMove(uci);
+                // Paced by the reader, so that the stalled side stays within its move rate.
+                playing = reader.next("state", 2000).has_value();
+            }
+            QTest::qWait(cutOff ? 0 : 30);
+        }
+        // Once cut off, the service answers whatever the client still sends with a reset.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return cutOff || (cutOff = !stalled.sendText(json({{"t", "pong"}})));
+            },
+            5000));
+        QVERIFY(!reader.closed());
     }
 };
 
