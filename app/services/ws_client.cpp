@@ -92,6 +92,11 @@ void WsClient::trackGame(const QString& gameId, std::optional<qint64> seq) {
     m_lastSeq = seq;
 }
 
+void WsClient::forgetGame() {
+    m_trackedGame.reset();
+    m_lastSeq.reset();
+}
+
 // ---- Opening and closing ----
 
 QCoro::Task<void> WsClient::openSocket(bool initial) {
@@ -209,6 +214,9 @@ void WsClient::onRawMessage(const QString& message) {
         if (!self) return;
     } else if (const auto* state = event->as<WsStateEvent>()) {
         if (state->payload().seq) m_lastSeq = state->payload().seq;
+    } else if (event->as<WsEndEvent>()) {
+        // A finished game is never resumed: the service would only show its end once more.
+        if (event->gameId() && event->gameId() == m_trackedGame) forgetGame();
     }
     publish(event);
 }

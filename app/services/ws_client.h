@@ -55,8 +55,9 @@ private:
 
 // Keeps the realtime connection open while an online game is shown: introduces itself with the
 // access token, answers pings, notices a silent connection, reconnects with growing delays,
-// resumes the tracked game after a welcome, and stops for good when the service refuses the
-// credentials. Publishes the connection state and the typed server events as signals.
+// resumes the tracked game after a welcome (until the game ends), and stops for good when the
+// service refuses the credentials. Publishes the connection state and the typed server events as
+// signals.
 //
 // The member functions connect() and disconnect() hide QObject's static functions of the same
 // names inside this class; call those as QObject::connect / QObject::disconnect.
@@ -87,6 +88,9 @@ public:
     void markFailed();
     // The game to resume after a reconnect and its last known sequence number.
     void trackGame(const QString& gameId, std::optional<qint64> seq);
+    // No game to resume any more: the one tracked has ended or the player has left it. A game
+    // that the service names in its welcome is still resumed.
+    void forgetGame();
 
     void sendHello();
     void sendResume(const QString& gameId, std::optional<qint64> seq);

@@ -60,6 +60,12 @@ public:
     void dropConnection() {
         if (m_lastSocket) m_lastSocket->drop();
     }
+    // Off the network: the connection drops and no new one opens until back online.
+    void goOffline() {
+        m_offline = true;
+        dropConnection();
+    }
+    void goOnline() { m_offline = false; }
 
 private:
     GameControllerOptions options(const QUrl& ws) {
@@ -67,7 +73,8 @@ private:
         o.ws.endpoint = ws;
         o.ws.backoff = [](int) { return std::chrono::milliseconds(100); };
         o.ws.reconnectJitterMs = 1;
-        o.ws.socketFactory = [this](const QUrl& url) {
+        o.ws.socketFactory = [this](const QUrl& url) -> std::unique_ptr<WsSocket> {
+            if (m_offline) return nullptr;
             auto socket = std::make_unique<DroppableSocket>(url);
             m_lastSocket = socket.get();
             return std::unique_ptr<WsSocket>(std::move(socket));
@@ -83,6 +90,7 @@ private:
     MemorySecureStore m_store;
     services::AuthService m_auth;
     QPointer<DroppableSocket> m_lastSocket;
+    bool m_offline = false;
 
 public:
     GameController controller;
@@ -201,6 +209,101 @@ private slots:
         QCOMPARE(white->controller.playerSide(), 0);
         QVERIFY(play(*white, *black, "g1f3"));
         QCOMPARE(black->controller.sanMoves(), (QStringList{"e4", "e5", "Nf3"}));
+    }
+
+    // No clock runs until both sides have made their first move, as on the service.
+    void clocksStartWithTheSecondMove() {
+        Player a(base(), ws()), b(base(), ws());
+        Player *white = nullptr, *black = nullptr;
+        QVERIFY(pair(a, b, white, black));
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.serverState().has_value(), 10000);
+        const auto running = [](Player& player) {
+            return player.controller.property("clockTurn").toString();
+        };
+        QCOMPARE(running(*white), QString());
+        QCOMPARE(white->controller.clockWhiteMs(), 600000);
+        QVERIFY(play(*white, *black, "e2e4"));
+        QCOMPARE(running(*white), QString());
+        QCOMPARE(running(*black), QString());
+        QCOMPARE(black->controller.clockBlackMs(), 600000);
+        QVERIFY(play(*black, *white, "e7e5"));
+        QTRY_COMPARE_WITH_TIMEOUT(running(*white), QStringLiteral("w"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(running(*black), QStringLiteral("w"), 10000);
+    }
+
+    // A finished game, once left for the lobby, does not come back when the connection does;
+    // the next game starts clean.
+    void finishedGameStaysFinishedAfterAReconnect() {
+        Player player(base(), ws());
+        GameController& c = player.controller;
+        QVERIFY(player.connect());
+        c.findMatch(1, QStringLiteral("bot"), QVariant(), QVariant(), QStringLiteral("10+0"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.gameId().has_value() && c.serverState(), 10000);
+        const QString finished = *c.gameId();
+        c.resign();
+        QTRY_VERIFY_WITH_TIMEOUT(c.result().has_value(), 10000);
+        c.reset(); // back to the lobby, as after the result dialog
+
+        int heardOfFinished = 0;
+        QObject listening; // ends the connection below before the counter goes
+        QObject::connect(c.wsClient(), &WsClient::events, &listening,
+                         [&](const WsServerEventPtr& event) {
+                             if (event->gameId() == finished) ++heardOfFinished;
+                         });
+        player.dropConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(c.wsState() != WsConnectionState::connected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.wsState(), WsConnectionState::connected, 10000);
+        // Whatever the service says about a resumption comes before its answer to this.
+        c.findMatch(1, QStringLiteral("bot"), QVariant(), QVariant(), QStringLiteral("10+0"));
+        QTRY_VERIFY_WITH_TIMEOUT(c.gameId().has_value() && c.gameId() != finished, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.serverState().has_value(), 10000);
+        QCOMPARE(heardOfFinished, 0);
+        QCOMPARE(c.result(), std::nullopt);
+        QCOMPARE(c.wsClient()->trackedGame(), c.gameId());
+        c.resign();
+    }
+
+    // A move made while the connection is down is shown at once and reaches the service once the
+    // game is resumed.
+    void moveWhileReconnectingIsSentOnResume() {
+        Player a(base(), ws()), b(base(), ws());
+        Player *white = nullptr, *black = nullptr;
+        QVERIFY(pair(a, b, white, black));
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.serverState().has_value(), 10000);
+
+        white->goOffline();
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.wsState() != WsConnectionState::connected, 5000);
+        const QString start = QString::fromStdString(white->controller.game().fen());
+        QCOMPARE(white->controller.onMove(*chess::boardMoveFromUci("e2e4")), MoveResult::accepted);
+        const QString shown = QString::fromStdString(white->controller.game().fen());
+        QVERIFY(shown != start);
+        white->goOnline();
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(black->controller.game().fen()), shown,
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(white->controller.serverMoves(), QStringList{"e2e4"}, 10000);
+        QCOMPARE(QString::fromStdString(white->controller.game().fen()), shown);
+        QVERIFY(play(*black, *white, "e7e5"));
+        QCOMPARE(white->controller.sanMoves(), (QStringList{"e4", "e5"}));
+    }
+
+    // When the game has ended meanwhile, the service's position wins over the move made while
+    // the connection was down.
+    void serviceStateWinsOverAMoveMadeWhileReconnecting() {
+        Player a(base(), ws()), b(base(), ws());
+        Player *white = nullptr, *black = nullptr;
+        QVERIFY(pair(a, b, white, black));
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.serverState().has_value(), 10000);
+        const QString start = QString::fromStdString(white->controller.game().fen());
+
+        white->goOffline();
+        QTRY_VERIFY_WITH_TIMEOUT(white->controller.wsState() != WsConnectionState::connected, 5000);
+        QCOMPARE(white->controller.onMove(*chess::boardMoveFromUci("e2e4")), MoveResult::accepted);
+        black->controller.resign();
+        QTRY_VERIFY_WITH_TIMEOUT(black->controller.result().has_value(), 10000);
+        white->goOnline();
+        QTRY_COMPARE_WITH_TIMEOUT(white->controller.result(), QStringLiteral("1-0"), 10000);
+        QCOMPARE(QString::fromStdString(white->controller.game().fen()), start);
+        QCOMPARE(white->controller.serverMoves(), QStringList());
     }
 };
 

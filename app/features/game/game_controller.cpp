@@ -53,6 +53,19 @@ QVariant variantOf(const std::optional<qint64>& value) {
     return value ? QVariant(*value) : QVariant();
 }
 
+// Whether a game status from the service says the game goes on ("active"; none said).
+bool isLive(const std::optional<QString>& status) {
+    return !status || status->isEmpty() || *status == QLatin1String("active");
+}
+
+// The side whose clock the service runs in `state`: the side to move, once both sides have made
+// their first move and while the game goes on; none before and after.
+std::optional<QString> runningClock(const WsGameState& state, std::optional<int> ply) {
+    const auto plies = ply.value_or(static_cast<int>(state.moves.size()));
+    if (plies < 2 || !isLive(state.st)) return std::nullopt;
+    return state.turn;
+}
+
 } // namespace
 
 QString wordOf(GameMode mode) {
@@ -168,7 +181,7 @@ void GameController::emitMoveSound(MoveSoundKind kind) {
 
 void GameController::subscribe() {
     QObject::connect(m_ws.get(), &WsClient::events, this, &GameController::onWsEvent);
-    QObject::connect(m_ws.get(), &WsClient::stateStream, this, &GameController::emitChange);
+    QObject::connect(m_ws.get(), &WsClient::stateStream, this, &GameController::onWsState);
     m_subscribed = true;
 }
 
@@ -270,6 +283,9 @@ void GameController::reset() {
     m_botLevel.reset();
     m_engine.reset();
     ++m_botGeneration;
+    m_pendingMove.reset();
+    // The game shown until now is left: a reconnect must not bring it back.
+    m_ws->forgetGame();
 }
 
 // ---- Matchmaking ----
@@ -312,6 +328,7 @@ MoveResult GameController::onMove(const chess::BoardMove& boardMove) {
         if (!m_gameId || m_gameId->isEmpty()) return MoveResult::rejected;
         break;
     }
+    const QString fenBefore = QString::fromStdString(m_game->fen());
     if (!legal || !m_game->makeMove(*legal)) return MoveResult::rejected;
     const MoveSoundKind sound = legal->isCapture() ? MoveSoundKind::capture : MoveSoundKind::move;
     recomputeState();
@@ -329,8 +346,9 @@ MoveResult GameController::onMove(const chess::BoardMove& boardMove) {
                 move.promotion.empty()
                     ? std::nullopt
                     : ChessNotation::promoToWire(QString::fromStdString(move.promotion));
-            m_ws->sendMove(*m_gameId, ChessNotation::squareToAlgebraic(move.from),
-                           ChessNotation::squareToAlgebraic(move.to), promotion);
+            m_pendingMove = PendingMove{fenBefore, ChessNotation::squareToAlgebraic(move.from),
+                                        ChessNotation::squareToAlgebraic(move.to), promotion};
+            sendPendingMove();
         }
     }
     emitChange();
@@ -444,6 +462,9 @@ std::vector<chess::BoardMove> GameController::boardMovesList() const {
 
 void GameController::onWsEvent(const WsServerEventPtr& event) {
     if (!event || !m_streamsOpen) return;
+    // Late news of a game the player has left (its last state, or the service's answer to a
+    // resumption asked for before it was left) would bring it back onto the board.
+    if (event->gameId() && isLeftGame(*event->gameId())) return;
     switch (event->kind()) {
     case WsEventKind::version:
         if (releaseAnnouncementConcernsUs(event->as<WsVersionEvent>()->payload().plat))
@@ -461,6 +482,11 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
     case WsEventKind::error: {
         const QString code = event->as<WsErrorEvent>()->payload().c;
         m_lastCode = code;
+        // The service has no such game to go on with: no state will follow, so the move it
+        // never had leaves the board.
+        if ((code == QStringLiteral("game_over") || code == QStringLiteral("not_in_game")) &&
+            event->gameId() && event->gameId() == m_gameId)
+            takeBackPendingMove();
         if (code == QStringLiteral("auth_invalid") || code == QStringLiteral("auth_expired"))
             async::detached(recoverRejectedSession());
         break;
@@ -480,6 +506,9 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
     }
     case WsEventKind::end: {
         const auto& end = event->as<WsEndEvent>()->payload();
+        m_finishedGame = event->gameId() ? event->gameId() : m_gameId;
+        if (m_finishedGame && m_ws->trackedGame() == m_finishedGame) m_ws->forgetGame();
+        m_pendingMove.reset();
         m_result = end.res;
         m_reason = end.rsn;
         m_matchmakingStatus = MatchmakingStatus::idle;
@@ -505,11 +534,13 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
     case WsEventKind::moveReject: {
         const auto& reject = event->as<WsMoveRejectEvent>()->payload();
         m_lastCode = reject.c;
+        m_pendingMove.reset(); // the service's position wins
         applyState(reject.st, std::nullopt);
         break;
     }
     case WsEventKind::moveOk: {
         const auto& ok = event->as<WsMoveOkEvent>()->payload();
+        m_pendingMove.reset();
         if (ok.st) applyState(*ok.st, std::nullopt);
         break;
     }
@@ -547,16 +578,57 @@ void GameController::onNotice(const QString& code) {
     }
 }
 
+void GameController::onWsState(WsConnectionState state) {
+    // A move handed to a connection that went down may never have arrived.
+    if (state != WsConnectionState::connected && m_pendingMove) m_pendingMove->sent = false;
+    emitChange();
+}
+
+bool GameController::isLeftGame(const QString& gameId) const {
+    return m_finishedGame == gameId && m_gameId != gameId;
+}
+
 void GameController::trackServerGame(const QString& gameId) {
+    if (isLeftGame(gameId)) return;
     m_gameId = gameId;
     m_matchmakingStatus = MatchmakingStatus::idle;
-    m_ws->trackGame(gameId, m_seq);
+    if (gameId != m_finishedGame) m_ws->trackGame(gameId, m_seq);
 }
 
 void GameController::storeSeq(qint64 seq) {
     m_seq = seq;
     const QString game = m_ws->trackedGame().value_or(m_gameId.value_or(QString()));
-    if (!game.isEmpty()) m_ws->trackGame(game, seq);
+    if (!game.isEmpty() && game != m_finishedGame) m_ws->trackGame(game, seq);
+}
+
+void GameController::sendPendingMove() {
+    if (!m_pendingMove || m_pendingMove->sent || !m_gameId ||
+        m_ws->state() != WsConnectionState::connected)
+        return;
+    m_ws->sendMove(*m_gameId, m_pendingMove->from, m_pendingMove->to, m_pendingMove->promotion);
+    m_pendingMove->sent = true;
+}
+
+// A service state while a move of the user is pending: true when the board keeps showing the
+// move, because the service is still at the position it was made in and the game goes on (it is
+// sent now if it has not reached this connection yet). A state that has the move ends the wait;
+// any other state wins over the move.
+bool GameController::keepPendingMove(const WsGameState& state) {
+    if (!m_pendingMove) return false;
+    const QString fen = state.fen.trimmed();
+    if (fen == m_pendingMove->fenBefore.trimmed() && isLive(state.st) && !m_result) {
+        sendPendingMove();
+        return true;
+    }
+    m_pendingMove.reset();
+    return false;
+}
+
+void GameController::takeBackPendingMove() {
+    if (!m_pendingMove) return;
+    m_pendingMove.reset();
+    m_game->undo();
+    recomputeState();
 }
 
 std::optional<int> GameController::plyFromFen(const QString& fen) {
@@ -580,10 +652,13 @@ void GameController::applyState(const WsGameState& state, std::optional<qint64> 
     m_sanMoves = m_san.format(state.moves);
     if (seq) storeSeq(*seq);
     if (!state.fen.isEmpty()) {
-        syncBoardFromServer(state.fen, state.moves);
+        if (keepPendingMove(state))
+            m_serverMoves = state.moves;
+        else
+            syncBoardFromServer(state.fen, state.moves);
         if (ply) m_lastPly = ply;
     }
-    storeClocks(state.cw, state.cb, state.turn);
+    storeClocks(state.cw, state.cb, runningClock(state, ply));
     if (state.st && !state.st->isEmpty()) m_matchmakingStatus = MatchmakingStatus::idle;
 }
 
@@ -620,16 +695,16 @@ void GameController::storeClocks(std::optional<qint64> white, std::optional<qint
     if (white) m_clockWhite = std::max<qint64>(0, *white);
     if (black) m_clockBlack = std::max<qint64>(0, *black);
     m_clockTurn = std::move(turn);
-    m_clockSync = std::chrono::steady_clock::now();
+    m_clockSync = m_options.clock();
 }
 
 std::optional<qint64> GameController::displayedClock(const std::optional<qint64>& value,
                                                      const QString& letter) const {
     if (!value || !m_clockSync) return std::nullopt;
     if (m_clockTurn != letter) return value;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - *m_clockSync)
-                             .count();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_options.clock() - *m_clockSync)
+            .count();
     return std::max<qint64>(0, *value - elapsed);
 }
 

@@ -39,11 +39,14 @@ QString wordOf(DrawOfferPhase phase);
 QString wordOf(MoveResult result);
 QString wordOf(MoveSoundKind kind);
 
-// Delays and limits; the defaults are the program's own values.
+// Delays, limits and the clock; the defaults are the program's own values.
 struct GameControllerOptions {
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     WsClientOptions ws;
-    std::chrono::milliseconds tickInterval{200};     // redraws of the running clock
-    std::chrono::milliseconds firstTokenLimit{5000}; // token for initOnline
+    Clock clock = [] { return std::chrono::steady_clock::now(); }; // runs the shown clocks
+    std::chrono::milliseconds tickInterval{200};                   // redraws of the running clock
+    std::chrono::milliseconds firstTokenLimit{5000};               // token for initOnline
     std::chrono::milliseconds reconnectTokenLimit{4000};
     std::chrono::milliseconds connectLimit{8000};
 };
@@ -96,7 +99,8 @@ class GameController : public QObject {
     // raises one every 200 ms while online).
     Q_PROPERTY(QVariant clockWhiteMs READ clockWhiteVariant NOTIFY changes)
     Q_PROPERTY(QVariant clockBlackMs READ clockBlackVariant NOTIFY changes)
-    // "w", "b" or empty: whose clock runs.
+    // "w", "b" or empty: whose clock runs. None runs before both sides have made their first
+    // move, nor once the game is over, as on the service.
     Q_PROPERTY(QString clockTurn READ clockTurnText NOTIFY changes)
 
     // The board view state, already turned when `flipped`: bind the board's `state` to it and its
@@ -259,6 +263,11 @@ private:
     void startTicker();
     void stopTicker();
     void onWsEvent(const WsServerEventPtr& event);
+    void onWsState(WsConnectionState state);
+    bool isLeftGame(const QString& gameId) const;
+    void sendPendingMove();
+    bool keepPendingMove(const WsGameState& state);
+    void takeBackPendingMove();
     void onNotice(const QString& code);
     void trackServerGame(const QString& gameId);
     void applyState(const WsGameState& state, std::optional<qint64> seq);
@@ -315,4 +324,18 @@ private:
     std::optional<qint64> m_clockBlack;
     std::optional<std::chrono::steady_clock::time_point> m_clockSync;
     std::optional<QString> m_clockTurn;
+
+    // The user's online move that the service has not answered yet. It is shown at once; made
+    // or sent while the connection was down, it goes out again once the service has resumed the
+    // game at the position it was made in.
+    struct PendingMove {
+        QString fenBefore;
+        QString from;
+        QString to;
+        std::optional<QString> promotion;
+        bool sent = false; // on the connection that is open now
+    };
+    std::optional<PendingMove> m_pendingMove;
+    // The last game that ended. Once the player has left it, nothing about it is taken in.
+    std::optional<QString> m_finishedGame;
 };

@@ -23,13 +23,16 @@ QString frame(const QString& type, const QJsonObject& data, const QString& game 
     return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject gameState(const QStringList& moves, std::optional<QString> fen = std::nullopt) {
+QJsonObject gameState(const QStringList& moves, std::optional<QString> fen = std::nullopt,
+                      const QString& status = {}) {
     const QString position = fen.value_or(fenAfter(moves));
-    return QJsonObject{{"fen", position},
-                       {"turn", moves.size() % 2 == 0 ? "w" : "b"},
-                       {"moves", QJsonArray::fromStringList(moves)},
-                       {"cw", 180000},
-                       {"cb", 175000}};
+    QJsonObject state{{"fen", position},
+                      {"turn", moves.size() % 2 == 0 ? "w" : "b"},
+                      {"moves", QJsonArray::fromStringList(moves)},
+                      {"cw", 180000},
+                      {"cb", 175000}};
+    if (!status.isEmpty()) state.insert("st", status);
+    return state;
 }
 
 const QString kGame = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
@@ -39,7 +42,7 @@ const QString kGame = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
 class OnlineFixture {
 public:
     OnlineFixture()
-        : m_dirs(m_dir.path(), m_dir.path()),
+        : now(std::chrono::steady_clock::now()), m_dirs(m_dir.path(), m_dir.path()),
           m_auth([this] { return makeClient(); }, m_service.base()), controller(&m_auth, options()),
           recorder(controller) {}
 
@@ -73,12 +76,15 @@ public:
     }
     int guestSessions() const { return static_cast<int>(m_service.guestAccounts.size()); }
 
+    // The controller's clock: moves only when the test moves it.
+    std::chrono::steady_clock::time_point now;
     WsTestServer ws;
 
 private:
     GameControllerOptions options() {
         GameControllerOptions o;
         o.ws.endpoint = ws.url();
+        o.clock = [this] { return now; };
         return o;
     }
     QCoro::Task<std::shared_ptr<HttpClient>> makeClient() {
@@ -323,14 +329,61 @@ private slots:
         QCOMPARE(sent.first().data().value("g").toString(), kGame);
     }
 
-    // Clocks run for the side to move; after the end message neither runs.
+    // A clock runs as the service runs it: the side to move's, from the second move on, while
+    // the game goes on.
+    void clockRunsOnlyWhenTheServiceRunsIt_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("status"); // empty: none said
+        QTest::addColumn<qint64>("white");   // shown 4 s after the state
+        QTest::addColumn<qint64>("black");
+        QTest::addColumn<QString>("running");
+
+        QTest::newRow("before the first move")
+            << QStringList{} << "active" << qint64(180000) << qint64(175000) << "";
+        QTest::newRow("before Black's first move")
+            << QStringList{"e2e4"} << "active" << qint64(180000) << qint64(175000) << "";
+        QTest::newRow("White after both first moves")
+            << QStringList{"e2e4", "e7e5"} << "active" << qint64(176000) << qint64(175000) << "w";
+        QTest::newRow("Black after that") << QStringList{"e2e4", "e7e5", "g1f3"} << "active"
+                                          << qint64(180000) << qint64(171000) << "b";
+        QTest::newRow("no status said")
+            << QStringList{"e2e4", "e7e5"} << "" << qint64(176000) << qint64(175000) << "w";
+        QTest::newRow("game over") << QStringList{"f2f3", "e7e5", "g2g4", "d8h4"} << "ended"
+                                   << qint64(180000) << qint64(175000) << "";
+    }
+    void clockRunsOnlyWhenTheServiceRunsIt() {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, status);
+        QFETCH(qint64, white);
+        QFETCH(qint64, black);
+        QFETCH(QString, running);
+
+        OnlineFixture f;
+        QVERIFY(f.match());
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("state"),
+                            {{"seq", 1}, {"st", gameState(moves, std::nullopt, status)}}, kGame)));
+        f.now += std::chrono::milliseconds(4000);
+        QCOMPARE(f.controller.clockWhiteMs(), white);
+        QCOMPARE(f.controller.clockBlackMs(), black);
+        QCOMPARE(f.controller.property("clockTurn").toString(), running);
+
+        // A clock message keeps whose clock runs and starts counting afresh.
+        QVERIFY(f.deliver(frame(QStringLiteral("clk"), {{"cw", 100000}, {"cb", 90000}}, kGame)));
+        f.now += std::chrono::milliseconds(1000);
+        QCOMPARE(f.controller.clockWhiteMs(), running == "w" ? 99000 : 100000);
+        QCOMPARE(f.controller.clockBlackMs(), running == "b" ? 89000 : 90000);
+    }
+
+    // After the end message neither clock runs.
     void clocksFrozenAfterTheEnd() {
         OnlineFixture f;
         QVERIFY(f.match());
-        QVERIFY(f.deliver(
-            frame(QStringLiteral("state"), {{"seq", 1}, {"st", gameState({"e2e4"})}}, kGame)));
+        QVERIFY(f.deliver(frame(QStringLiteral("state"),
+                                {{"seq", 1}, {"st", gameState({"e2e4", "e7e5", "g1f3"})}}, kGame)));
         QCOMPARE(f.controller.clockWhiteMs(), 180000); // not running: Black to move
-        QVERIFY(*f.controller.clockBlackMs() <= 175000);
+        f.now += std::chrono::milliseconds(2000);
+        QCOMPARE(f.controller.clockBlackMs(), 173000);
         QVERIFY(f.deliver(frame(QStringLiteral("clk"), {{"cw", 170000}, {"cb", -5}}, kGame)));
         QCOMPARE(f.controller.clockBlackMs(), 0); // floored, still running
 
@@ -377,6 +430,31 @@ private slots:
         QVERIFY(f.deliver(frame(QStringLiteral("welcome"), {{"g", kGame}})));
         QCOMPARE(f.controller.gameId(), kGame);
         QCOMPARE(f.controller.wsClient()->trackedGame(), kGame);
+    }
+
+    // Once the player has left a finished game, late news of it (its last state, the answer to
+    // a resumption) neither brings it back nor makes it the game to resume.
+    void leftGameStaysLeft() {
+        OnlineFixture f;
+        QVERIFY(f.match());
+        const QStringList mate{"f2f3", "e7e5", "g2g4", "d8h4"};
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("state"),
+                            {{"seq", 1}, {"st", gameState(mate, std::nullopt, "ended")}}, kGame)));
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("end"), {{"res", "0-1"}, {"rsn", "checkmate"}}, kGame)));
+        QCOMPARE(f.controller.wsClient()->trackedGame(), std::nullopt);
+        f.controller.reset();
+
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("state"),
+                            {{"seq", 2}, {"st", gameState(mate, std::nullopt, "ended")}}, kGame)));
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("end"), {{"res", "0-1"}, {"rsn", "checkmate"}}, kGame)));
+        QCOMPARE(f.controller.gameId(), std::nullopt);
+        QCOMPARE(f.controller.result(), std::nullopt);
+        QCOMPARE(QString::fromStdString(f.controller.game().fen()), fenAfter({}));
+        QCOMPARE(f.controller.wsClient()->trackedGame(), std::nullopt);
     }
 
     void disposedControllerStaysQuiet() {
