@@ -13,6 +13,8 @@ struct ServerOptions {
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;
     qint64 pingMs = 0;
+    // For tests: access tokens expire this many seconds after they are issued.
+    qint64 accessTtlSeconds = 15 * 60;
 };
 
 // Parses "--port N" (0: a free port chosen by the system), "--host A" (also spelled "--address A")
