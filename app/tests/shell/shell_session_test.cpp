@@ -154,7 +154,10 @@ private slots:
         later.setSession(f->session.get());
         later.loadRating();
         QTRY_VERIFY(!later.loading());
-        QCOMPARE(f->ratingsRequests, 1);
+        // The session's token was still valid: both asked at once, and the first answer found
+        // no screen.
+        QCOMPARE(f->ratingsRequests, 2);
+        QCOMPARE(later.ratingText(), QStringLiteral("1500 · #1"));
     }
 
     void signInErrorMapping_data() {
