@@ -4,6 +4,7 @@
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
 #include "services/offline_game_sync.h"
+#include "services/token_provider.h"
 #include "theme/app_settings.h"
 
 QCoro::Task<void> boundedNetwork(NetworkStep step, std::chrono::milliseconds limit) {
@@ -29,11 +30,18 @@ QCoro::Task<void> loadSessionKeepingAlive(std::shared_ptr<features::auth::AuthSe
     co_await account->loadSession();
 }
 
-// Uploads the offline games queued while the service could not be reached, without waiting.
-void scheduleOfflineGameFlush(const AppSettings& settings) {
-    const auto& token = settings.accessToken();
-    if (!token || token->isEmpty()) return;
-    async::detached(services::flushOfflineGames(settings.storage(), settings.apiBase(), *token));
+QCoro::Task<void> runOfflineGameFlush(SecureSettingsStorage storage, QString apiBase,
+                                      std::shared_ptr<services::TokenProvider> tokens) {
+    const std::optional<QString> token = co_await tokens->currentToken();
+    if (!token || token->isEmpty()) co_return;
+    co_await services::flushOfflineGames(storage, apiBase, *token);
+}
+
+// Uploads the offline games queued while the service could not be reached, without waiting, with
+// the session's token of that moment.
+void scheduleOfflineGameFlush(const AppSettings& settings,
+                              std::shared_ptr<services::TokenProvider> tokens) {
+    async::detached(runOfflineGameFlush(settings.storage(), settings.apiBase(), std::move(tokens)));
 }
 
 // A registered player: renew the token if the service allows; keep the stored one otherwise.
@@ -42,12 +50,11 @@ QCoro::Task<void> registeredStep(std::shared_ptr<services::AuthService> online,
                                  std::shared_ptr<features::auth::AuthService> account) {
     try {
         const QString token = co_await online->ensureAccessToken(settings->apiBase(), false);
-        settings->setAccessToken(token);
         co_await account->applyAccessToken(token);
     } catch (...) {
     }
     co_await settings->hydrateFromServer();
-    scheduleOfflineGameFlush(*settings);
+    scheduleOfflineGameFlush(*settings, account);
 }
 
 // No session or a guest session: a renewed token, or a new guest session. Without a token the
@@ -56,7 +63,6 @@ QCoro::Task<void> guestStep(std::shared_ptr<services::AuthService> online,
                             std::shared_ptr<AppSettings> settings,
                             std::shared_ptr<features::auth::AuthService> account) {
     const QString token = co_await online->ensureAccessToken(settings->apiBase(), true);
-    settings->setAccessToken(token);
     if (services::AuthService::isRegisteredJwt(token))
         co_await account->adoptRegisteredSession(token);
     else if (account->mode() == features::auth::AuthMode::none)
@@ -64,7 +70,7 @@ QCoro::Task<void> guestStep(std::shared_ptr<services::AuthService> online,
     else
         co_await account->applyAccessToken(token);
     co_await settings->hydrateFromServer();
-    scheduleOfflineGameFlush(*settings);
+    scheduleOfflineGameFlush(*settings, account);
 }
 
 } // namespace
@@ -74,6 +80,8 @@ QCoro::Task<void> bootstrapApp(std::shared_ptr<services::AuthService> onlineAuth
                                std::shared_ptr<features::auth::AuthService> accountAuth,
                                std::chrono::milliseconds localLimit,
                                std::chrono::milliseconds networkLimit) {
+    // The settings' preference requests take the session's token of the moment.
+    settings->setTokenProvider(accountAuth);
     co_await async::completesWithin(hydrateKeepingAlive(settings), localLimit);
 
     // A keyring that never answers must not hold start-up. Without the stored session there is
@@ -83,10 +91,8 @@ QCoro::Task<void> bootstrapApp(std::shared_ptr<services::AuthService> onlineAuth
         co_await async::completesWithin(loadSessionKeepingAlive(accountAuth), localLimit);
     if (!loaded) co_return;
 
-    if (const auto& token = accountAuth->accessToken(); token && !token->isEmpty()) {
+    if (const auto& token = accountAuth->accessToken(); token && !token->isEmpty())
         onlineAuth->setCurrentAccessToken(*token);
-        settings->setAccessToken(*token);
-    }
 
     const bool registered = accountAuth->mode() == features::auth::AuthMode::registered;
     NetworkStep step = [onlineAuth, settings, accountAuth, registered] {

@@ -158,15 +158,32 @@ QCoro::Task<TokenPair> AuthService::refreshSession(QString apiBase) {
     co_return parseTokenResponse(text.toUtf8());
 }
 
+QCoro::Task<QString> AuthService::refreshAndTake(QString apiBase) {
+    const QPointer<AuthService> self(this);
+    const TokenPair pair = co_await refreshSession(apiBase);
+    if (self) m_accessToken = pair.access;
+    co_return pair.access;
+}
+
+QCoro::Task<QString> AuthService::openAnnouncedGuest(QString apiBase) {
+    const QPointer<AuthService> self(this);
+    const QString token = co_await createGuestSession(apiBase);
+    if (self) announce(token);
+    co_return token;
+}
+
 QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBase,
                                                     bool allowGuestFallback) {
     const QPointer<AuthService> self(this);
     const QString base = apiBase.value_or(m_defaultApiBase);
     std::exception_ptr refreshError;
+    // Named, not made inside co_await: GCC 12 destroys such a temporary twice. Each is called at
+    // once by join, while the service is known to be there.
+    async::SharedFlights<QString>::Start refresh = [self, base] {
+        return self->refreshAndTake(base);
+    };
     try {
-        const TokenPair pair = co_await refreshSession(base);
-        if (self) m_accessToken = pair.access;
-        co_return pair.access;
+        co_return co_await m_refreshes.join(base, std::move(refresh));
     } catch (...) {
         refreshError = std::current_exception();
     }
@@ -177,9 +194,10 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
         std::rethrow_exception(refreshError);
     }
     if (hasToken && !jwt::isExpired(*m_accessToken)) co_return QString(*m_accessToken);
-    const QString token = co_await createGuestSession(base);
-    if (self) announce(token);
-    co_return token;
+    async::SharedFlights<QString>::Start openGuest = [self, base] {
+        return self->openAnnouncedGuest(base);
+    };
+    co_return co_await m_guestFallbacks.join(base, std::move(openGuest));
 }
 
 QCoro::Task<QString> AuthService::fetchGuestToken(std::optional<QString> apiBase) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http_client.h"
+#include "core/shared_flight.h"
 #include "services/auth_http_io.h"
 
 #include <QObject>
@@ -39,6 +40,11 @@ public:
 
     // A usable access token: a renewed one, else the current one (unexpired, with the guest
     // fallback), else a new guest session's token, which is announced.
+    //
+    // One renewal at a time: the service takes a second use of a refresh credential as theft, so
+    // every call that arrives while a refresh is on its way awaits that same refresh, and while a
+    // fallback guest session is being opened, that same session. A caller that stops waiting
+    // leaves the request running; its token is still taken when it comes.
     QCoro::Task<QString> ensureAccessToken(std::optional<QString> apiBase = std::nullopt,
                                            bool allowGuestFallback = true);
     // A new guest session's token, not announced.
@@ -83,6 +89,8 @@ private:
     QCoro::Task<std::unique_ptr<HttpResponse>> postOnce(QUrl url, std::optional<QByteArray> body);
     QCoro::Task<QString> createGuestSession(QString apiBase);
     QCoro::Task<TokenPair> refreshSession(QString apiBase);
+    QCoro::Task<QString> refreshAndTake(QString apiBase);
+    QCoro::Task<QString> openAnnouncedGuest(QString apiBase);
     QUrl endpoint(const std::optional<QString>& apiBase, const char* path) const;
     void announce(const QString& token);
     void adopt(const TokenPair& pair);
@@ -95,6 +103,8 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_lastUsername;
     bool m_disposed = false;
+    async::SharedFlights<QString> m_refreshes;      // by base URL
+    async::SharedFlights<QString> m_guestFallbacks; // by base URL
 };
 
 } // namespace services

@@ -13,8 +13,8 @@ namespace fields = JsonRecordFields;
 
 namespace {
 // Named, not made inside co_await: GCC 12 destroys such a temporary twice.
-const std::function<void(const QString&)> failWith = [](const QString& message) {
-    throw GameHistoryException(message);
+const std::function<void(const QString&, int)> failWith = [](const QString& message, int status) {
+    throw GameHistoryException(message, status);
 };
 } // namespace
 
@@ -30,8 +30,8 @@ QUrl listUrl(const QString& base, const char* path) {
 
 } // namespace
 
-GameHistoryException::GameHistoryException(QString message)
-    : m_message(std::move(message)), m_what(text().toStdString()) {}
+GameHistoryException::GameHistoryException(QString message, int status)
+    : m_message(std::move(message)), m_what(text().toStdString()), m_status(status) {}
 
 GameHistoryEntry GameHistoryEntry::fromJson(const nlohmann::ordered_json& object) {
     GameHistoryEntry entry;
@@ -81,8 +81,7 @@ QCoro::Task<QList<GameHistoryEntry>> GameHistoryService::fetchGames(QString acce
     request.label = QStringLiteral("me/games");
     request.only200 = true;
     request.resultKey = "games";
-    auto records = co_await fetchRecordList(
-        m_client, std::move(request), [](const QString& m) { throw GameHistoryException(m); });
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
     QList<GameHistoryEntry> games;
     for (const auto& record : records)
         games.append(GameHistoryEntry::fromJson(record));
@@ -97,8 +96,7 @@ QCoro::Task<QList<OpponentHistoryStats>> GameHistoryService::fetchOpponents(QStr
     request.label = QStringLiteral("me/opponents");
     request.only200 = true;
     request.resultKey = "opponents";
-    auto records = co_await fetchRecordList(
-        m_client, std::move(request), [](const QString& m) { throw GameHistoryException(m); });
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
     QList<OpponentHistoryStats> stats;
     for (const auto& record : records)
         stats.append(OpponentHistoryStats::fromJson(record));

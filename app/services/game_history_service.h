@@ -17,14 +17,17 @@ namespace services {
 
 class GameHistoryException : public std::exception {
 public:
-    explicit GameHistoryException(QString message);
+    // `status`: the service's failure status, 0 when the failure is not a refused request.
+    explicit GameHistoryException(QString message, int status = 0);
     const QString& message() const { return m_message; }
+    int status() const { return m_status; }
     QString text() const { return QStringLiteral("GameHistoryException: ") + m_message; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     QString m_message;
     std::string m_what;
+    int m_status = 0;
 };
 
 // One finished game of the player.

@@ -13,13 +13,13 @@ namespace fields = JsonRecordFields;
 
 namespace {
 // Named, not made inside co_await: GCC 12 destroys such a temporary twice.
-const std::function<void(const QString&)> failWith = [](const QString& message) {
-    throw RatingException(message);
+const std::function<void(const QString&, int)> failWith = [](const QString& message, int status) {
+    throw RatingException(message, status);
 };
 } // namespace
 
-RatingException::RatingException(QString message)
-    : m_message(std::move(message)), m_what(text().toStdString()) {}
+RatingException::RatingException(QString message, int status)
+    : m_message(std::move(message)), m_what(text().toStdString()), m_status(status) {}
 
 UserRating UserRating::fromJson(const nlohmann::ordered_json& object) {
     UserRating rating;
@@ -61,8 +61,7 @@ QCoro::Task<QList<UserRating>> RatingService::fetchMyRatings(QString accessToken
     request.headers = ApiHeaders::auth(accessToken);
     request.label = QStringLiteral("me/ratings");
     request.resultKey = "ratings";
-    auto records = co_await fetchRecordList(m_client, std::move(request),
-                                            [](const QString& m) { throw RatingException(m); });
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
     QList<UserRating> ratings;
     for (const auto& record : records)
         ratings.append(UserRating::fromJson(record));
@@ -80,8 +79,7 @@ QCoro::Task<QList<LeaderboardEntry>> RatingService::fetchLeaderboard(QString bas
     request.headers = ApiHeaders::json();
     request.label = QStringLiteral("leaderboard");
     request.resultKey = "entries";
-    auto records = co_await fetchRecordList(m_client, std::move(request),
-                                            [](const QString& m) { throw RatingException(m); });
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
     QList<LeaderboardEntry> entries;
     for (const auto& record : records)
         entries.append(LeaderboardEntry::fromJson(record));

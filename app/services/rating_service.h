@@ -17,14 +17,17 @@ namespace services {
 
 class RatingException : public std::exception {
 public:
-    explicit RatingException(QString message);
+    // `status`: the service's failure status, 0 when the failure is not a refused request.
+    explicit RatingException(QString message, int status = 0);
     const QString& message() const { return m_message; }
+    int status() const { return m_status; }
     QString text() const { return QStringLiteral("RatingException: ") + m_message; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     QString m_message;
     std::string m_what;
+    int m_status = 0;
 };
 
 // The player's rating in one category ("bullet", "blitz", "rapid", "classical").

@@ -20,8 +20,8 @@ struct RecordListRequest {
 
 // The result key's array elements that are objects, in order; an absent or non-array key gives an
 // empty list. A failure status, a reply nested too deeply or one that is not a JSON object calls
-// `fail` with the message (which throws); a body that is not JSON at all throws nlohmann's parse
-// error.
+// `fail` with the message and the failure status (0 for a reply that is not a record list), which
+// throws; a body that is not JSON at all throws nlohmann's parse error.
 QCoro::Task<QList<nlohmann::ordered_json>>
 fetchRecordList(std::shared_ptr<HttpClient> client, RecordListRequest request,
-                std::function<void(const QString&)> fail);
+                std::function<void(const QString& message, int status)> fail);

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/bounded_json.h"
 #include "core/http_client.h"
+#include "services/token_provider.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -32,6 +33,7 @@ const QString kLobbySeekMode = QStringLiteral("lobby_seek_mode");
 const QString kLobbyAutoSearch = QStringLiteral("lobby_auto_search");
 const QString kUsageDataEnabled = QStringLiteral("usage_data_enabled");
 const QString kUsageInstallId = QStringLiteral("usage_install_id");
+const QString kPendingPreferences = QLatin1String(AppSettings::kPendingPreferencesKey);
 
 const QString kPreferencesPath = QStringLiteral("/api/v1/me/preferences");
 
@@ -74,6 +76,37 @@ QCoro::Task<std::optional<Reply>> oneOffRequest(QByteArray verb, QUrl url, Heade
     } catch (const HttpException&) {
         co_return std::nullopt;
     }
+}
+
+// The outcome of a preference request: no session to send it for, or the reply (none on a
+// transport error or time-out).
+struct PreferenceReply {
+    bool session = false;
+    std::optional<Reply> reply;
+};
+
+// A preference request with the session's current token and, when the service refuses that
+// token, once more with a renewed one. Nothing without a session. The provider is kept until the
+// exchange ends; nothing of the settings is touched.
+QCoro::Task<PreferenceReply> preferenceRequest(std::shared_ptr<services::TokenProvider> provider,
+                                               QByteArray verb, QUrl url, QByteArray body,
+                                               std::chrono::milliseconds limit) {
+    PreferenceReply result;
+    if (!provider) co_return result;
+    const bool fetch = verb == QByteArrayLiteral("GET");
+    // Fetching carries no body: the client header and the bearer alone.
+    const auto headersFor = [fetch](const QString& token) {
+        return fetch ? ApiHeaders::auth(token) : ApiHeaders::json(token);
+    };
+    const std::optional<QString> token = co_await provider->currentToken();
+    if (!token || token->isEmpty()) co_return result;
+    result.session = true;
+    result.reply = co_await oneOffRequest(verb, url, headersFor(*token), body, limit);
+    if (!result.reply || result.reply->status != 401) co_return result;
+    const std::optional<QString> renewed = co_await provider->renewedToken(*token);
+    if (!renewed || renewed->isEmpty()) co_return result;
+    result.reply = co_await oneOffRequest(verb, url, headersFor(*renewed), body, limit);
+    co_return result;
 }
 
 QString toQString(const Json& value) {
@@ -178,10 +211,10 @@ void AppSettings::store(const QString& key, const QString& value) const {
 }
 
 QStringList AppSettings::storedKeys() {
-    return {kThemeMode,       kLocale,           kBotLevel,      kAppearanceVersionKey,
-            kAppThemeStyle,   kBoardStyle,       kPieceStyle,    kSoundEnabled,
-            kNightBoard,      kLobbyTimeControl, kLobbyOpponent, kLobbySeekMode,
-            kLobbyAutoSearch, kUsageDataEnabled, kUsageInstallId};
+    return {kThemeMode,       kLocale,           kBotLevel,       kAppearanceVersionKey,
+            kAppThemeStyle,   kBoardStyle,       kPieceStyle,     kSoundEnabled,
+            kNightBoard,      kLobbyTimeControl, kLobbyOpponent,  kLobbySeekMode,
+            kLobbyAutoSearch, kUsageDataEnabled, kUsageInstallId, kPendingPreferences};
 }
 
 QCoro::Task<void> AppSettings::hydrateLocal() {
@@ -308,16 +341,31 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         m_usageDataEnabled = *value == QLatin1String("1");
         changedAny = true;
     }
+
+    // The values themselves are stored under their keys; this says they have not reached the
+    // service yet.
+    value = co_await storage.read(kPendingPreferences);
+    if (!self) co_return;
+    if (value && !value->isEmpty()) m_prefsPending = true;
     if (changedAny) notifyChangesSince(before);
 }
 
 QCoro::Task<void> AppSettings::hydrateFromServer() {
-    if (!m_accessToken || m_accessToken->isEmpty()) co_return;
     const QPointer<AppSettings> self(this);
-    const auto reply =
-        co_await oneOffRequest(QByteArrayLiteral("GET"), QUrl(m_apiBase + kPreferencesPath),
-                               ApiHeaders::auth(*m_accessToken), {}, m_requestLimit);
+    // The player's own changes are newer than anything the service holds: they go out instead.
+    if (m_prefsPending) {
+        pushPrefs();
+        co_return;
+    }
+    const PreferenceReply fetched = co_await preferenceRequest(
+        m_tokens, QByteArrayLiteral("GET"), QUrl(m_apiBase + kPreferencesPath), {}, m_requestLimit);
+    const auto& reply = fetched.reply;
     if (!self || !reply || reply->status != 200) co_return;
+    // A change made while the fetch was on its way wins over what it brought: it is being pushed.
+    if (m_prefsPending || m_pushInFlight) {
+        if (m_prefsPending) pushPrefs();
+        co_return;
+    }
 
     const Snapshot before = snapshot();
     try {
@@ -443,14 +491,27 @@ QByteArray AppSettings::preferenceDocument() const {
     return QByteArray::fromStdString(document.dump());
 }
 
-QCoro::Task<bool> AppSettings::syncPrefs() {
-    if (!m_accessToken || m_accessToken->isEmpty()) co_return false;
+QCoro::Task<AppSettings::PushOutcome> AppSettings::sendPreferences() {
     // Everything is taken from the model before the request goes out; the push touches nothing
     // of it afterwards.
-    const auto reply = co_await oneOffRequest(
-        QByteArrayLiteral("PATCH"), QUrl(m_apiBase + kPreferencesPath),
-        ApiHeaders::json(*m_accessToken), preferenceDocument(), m_requestLimit);
-    co_return reply && reply->status >= 200 && reply->status <= 299;
+    const PreferenceReply pushed = co_await preferenceRequest(m_tokens, QByteArrayLiteral("PATCH"),
+                                                              QUrl(m_apiBase + kPreferencesPath),
+                                                              preferenceDocument(), m_requestLimit);
+    if (!pushed.session) co_return PushOutcome::noSession;
+    const auto& reply = pushed.reply;
+    co_return reply && reply->status >= 200 && reply->status <= 299 ? PushOutcome::accepted
+                                                                    : PushOutcome::failed;
+}
+
+QCoro::Task<bool> AppSettings::syncPrefs() {
+    co_return co_await sendPreferences() == PushOutcome::accepted;
+}
+
+void AppSettings::setPrefsPending(bool pending) {
+    if (pending == m_prefsPending) return;
+    m_prefsPending = pending;
+    // Stored, so that after a restart these values still count as newer than the service's.
+    store(kPendingPreferences, pending ? QString::fromUtf8(preferenceDocument()) : QString());
 }
 
 void AppSettings::pushPrefs() {
@@ -468,12 +529,18 @@ QCoro::Task<void> AppSettings::pushPrefsInTurn() {
     m_pushInFlight = true;
     do {
         m_pushAgain = false;
+        PushOutcome outcome = PushOutcome::failed;
         try {
-            co_await syncPrefs();
+            outcome = co_await sendPreferences();
         } catch (...) {
-            // A failed push is dropped: the next change sends the whole document again.
         }
         if (!self) co_return;
+        // A failed push stays pending for the next push or fetch; once taken, or with nobody
+        // signed in to send it for, nothing is left waiting.
+        if (outcome == PushOutcome::failed)
+            setPrefsPending(true);
+        else if (!m_pushAgain)
+            setPrefsPending(false);
     } while (m_pushAgain);
     m_pushInFlight = false;
 }

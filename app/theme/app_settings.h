@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -21,13 +22,20 @@ std::optional<ThemeMode> themeModeFromStorage(const QString& text);
 
 // A preference document from the service that cannot be applied: not a JSON object, or a member
 // of the wrong type where a text is required.
+namespace services {
+class TokenProvider;
+}
+
 class PreferencesFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The one settings model of the program. Every value lives in the secure store; for a player with
-// a session the preferences are also fetched from and pushed to the service. Every change emits
+// a session the preferences are also fetched from and pushed to the service, with the token the
+// session gives at the moment of each request. A change the service has not taken yet (it could
+// not be reached, or refused) stays pending, also across restarts: it goes out with the next push
+// or fetch, and the service's older values never replace it. Every change emits
 // the changed property's own signal (which views bind to) and then `changed()` once, also when
 // one step changes several properties.
 //
@@ -64,6 +72,8 @@ public:
     static constexpr int kAppearanceVersion = 2;
     static constexpr int kMinBotLevel = 1;
     static constexpr int kMaxBotLevel = 7;
+    // The preference document that the service has not taken yet; absent or empty when none.
+    static constexpr char kPendingPreferencesKey[] = "pending_preferences_v1";
     static const QStringList& timeControls();
     static const QStringList& opponentKinds();
     // The secure store's keys that loading the settings reads.
@@ -77,11 +87,13 @@ public:
 
     // Loads the stored values over the defaults. Called once, at start-up.
     QCoro::Task<void> hydrateLocal();
-    // Fetches the player's preferences from the service and applies them. Does nothing without an
-    // access token; a slow, failed or refused request changes nothing. Throws
-    // PreferencesFormatError for a reply that is not a preference document.
+    // Fetches the player's preferences from the service and applies them. Does nothing without a
+    // session; a slow, failed or refused request changes nothing. With changes pending, nothing is
+    // fetched: the local values are pushed instead. Throws PreferencesFormatError for a reply that
+    // is not a preference document.
     QCoro::Task<void> hydrateFromServer();
-    // Pushes the complete preference document; true when the service accepted it.
+    // Pushes the complete preference document; true when the service accepted it. A refused token
+    // is renewed once and the push sent once more.
     QCoro::Task<bool> syncPrefs();
     // The anonymous identifier of this installation, created and stored on first use. Every call
     // yields the result of the same single lookup.
@@ -91,7 +103,6 @@ public:
     const SecureSettingsStorage& storage() const { return m_storage; }
     ThemeMode themeMode() const { return m_themeMode; }
     const std::optional<QString>& locale() const { return m_locale; }
-    const std::optional<QString>& accessToken() const { return m_accessToken; }
     int botLevel() const { return m_botLevel; }
     bool soundEnabled() const { return m_soundEnabled; }
     AppThemeStyle appThemeStyle() const { return m_appThemeStyle; }
@@ -104,10 +115,13 @@ public:
     MatchSeekMode lobbySeekMode() const { return m_lobbySeekMode; }
     bool lobbyAutoSearch() const { return m_lobbyAutoSearch; }
     bool usageDataEnabled() const { return m_usageDataEnabled; }
+    // A change has not reached the service yet.
+    bool preferencesPending() const { return m_prefsPending; }
 
-    // The bearer token of the preference requests. Kept in memory only; set by start-up and the
-    // account screens, never stored here.
-    void setAccessToken(std::optional<QString> token) { m_accessToken = std::move(token); }
+    // The session's tokens for the preference requests; without one nothing is sent.
+    void setTokenProvider(std::shared_ptr<services::TokenProvider> tokens) {
+        m_tokens = std::move(tokens);
+    }
 
     // Each setter ignores a value equal to the current one (and an out-of-range bot level, time
     // control or opponent kind). Otherwise it sets the field, emits changed(), stores the value
@@ -181,8 +195,12 @@ private:
     void notifyChangesSince(const Snapshot& before);
     void notify(void (AppSettings::*propertySignal)());
     void store(const QString& key, const QString& value) const;
+    enum class PushOutcome { accepted, noSession, failed };
+    QCoro::Task<PushOutcome> sendPreferences();
+    // Pushes the current values, one push at a time.
     void pushPrefs();
     QCoro::Task<void> pushPrefsInTurn();
+    void setPrefsPending(bool pending);
     void applyServerPreferences(const QByteArray& utf8Json);
     void markAppearanceCurrent();
     QByteArray preferenceDocument() const;
@@ -193,7 +211,7 @@ private:
     const std::chrono::milliseconds m_requestLimit;
     ThemeMode m_themeMode = ThemeMode::dark;
     std::optional<QString> m_locale;
-    std::optional<QString> m_accessToken;
+    std::shared_ptr<services::TokenProvider> m_tokens;
     int m_botLevel = 3;
     bool m_soundEnabled = true;
     AppThemeStyle m_appThemeStyle = AppThemeStyle::brevane;
@@ -209,6 +227,7 @@ private:
     bool m_installIdRequested = false;
     bool m_pushInFlight = false; // a preference PATCH is on its way
     bool m_pushAgain = false;    // and the model changed since it left
+    bool m_prefsPending = false; // a change the service has not taken yet
     std::optional<QString> m_usageInstallId;
 };
 

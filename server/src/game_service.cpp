@@ -35,7 +35,8 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     m_sessions = std::make_unique<RefreshSessions>(*m_db, secret, options.refreshGraceMs);
     m_preferences = std::make_unique<PreferenceStore>(*m_db);
     m_reports = std::make_unique<ReportStore>(*m_db, options.limits.usageRows);
-    m_tokens = std::make_unique<AccessTokens>(secret);
+    m_tokens =
+        std::make_unique<AccessTokens>(secret, AccessTokens::Clock{}, options.accessTtlSeconds);
 
     m_pruneTimer.setInterval(
         static_cast<int>(std::clamp<qint64>(options.pruneIntervalMs, 1, 1 << 30)));

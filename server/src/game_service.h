@@ -29,6 +29,8 @@ struct GameServiceOptions {
     qint64 pruneIntervalMs = 60LL * 60 * 1000;
     // What one client may make the service spend.
     ServiceLimits limits;
+    // How long an access token lasts.
+    qint64 accessTtlSeconds = AccessTokens::defaultLifetimeSeconds;
 };
 
 // The whole service over one data folder: storage, tokens and the HTTP server with every REST

@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
     }
     GameServiceOptions serviceOptions;
     serviceOptions.limits = options.limits;
+    serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
     if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;
     if (options.pruneIntervalMs) serviceOptions.pruneIntervalMs = *options.pruneIntervalMs;
     std::unique_ptr<GameService> service;

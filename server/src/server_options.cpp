@@ -106,6 +106,15 @@ std::vector<OptionRule> optionRules() {
                          if (ms) o.pingMs = *ms;
                          return ms.has_value();
                      }});
+    rules.push_back({valued({QStringLiteral("access-ttl")},
+                            QStringLiteral("Seconds an access token lasts (default 900)."),
+                            QStringLiteral("SECONDS")),
+                     QStringLiteral("bad access token lifetime"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto seconds = integerIn(v, 1, 366LL * 24 * 3600);
+                         if (seconds) o.accessTtlSeconds = *seconds;
+                         return seconds.has_value();
+                     }});
     rules.push_back({valued({QStringLiteral("refresh-grace-ms")},
                             QStringLiteral("For tests: milliseconds after a refresh credential's "
                                            "rotation in which its reuse is an overlap of requests, "

@@ -30,6 +30,8 @@ struct ServerOptions {
     qint64 wsOutputLimitBytes = 1024 * 1024;
     // A request head must be complete this long after it began (or the connection opened).
     qint64 headTimeoutMs = 10000;
+    // Access tokens expire this many seconds after they are issued (tests shorten it).
+    qint64 accessTtlSeconds = 15 * 60;
 };
 
 // What the command line asks for: run the service with its options, print the help or the

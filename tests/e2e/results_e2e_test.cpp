@@ -89,7 +89,7 @@ private slots:
         auto account = std::make_shared<features::auth::AuthService>(base(), *online, &store);
         auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store), base());
         waitForTask(bootstrapApp(online, settings, account));
-        const QString started = settings->accessToken().value_or(QString());
+        const QString started = account->accessToken().value_or(QString());
         QVERIFY(!started.isEmpty());
         QTRY_VERIFY(
             waitForTask(makePersistentOfflineGameQueue(SecureSettingsStorage(&store))->pending())

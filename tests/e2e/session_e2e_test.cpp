@@ -3,6 +3,7 @@
 #include "server_fixture.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
 #include "theme/app_settings.h"
@@ -93,7 +94,7 @@ private slots:
         AppSettings first(SecureSettingsStorage(&m_store), base());
         first.setBotLevel(6);
         first.setNightBoard(true);
-        first.setAccessToken(token);
+        first.setTokenProvider(fixedToken(*token));
         QVERIFY(waitForTask(first.syncPrefs()));
         const QJsonObject stored = m_server.get("/api/v1/me/preferences", *token).object();
         QCOMPARE(stored.value("bot_level").toInt(), 6);
@@ -101,7 +102,7 @@ private slots:
 
         MemorySecureStore otherDevice;
         AppSettings second(SecureSettingsStorage(&otherDevice), base());
-        second.setAccessToken(token);
+        second.setTokenProvider(fixedToken(*token));
         waitForTask(second.hydrateFromServer());
         QCOMPARE(second.botLevel(), 6);
         QVERIFY(second.nightBoard());

@@ -156,6 +156,25 @@ QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
     co_return std::optional<QString>(m_accessToken);
 }
 
+QCoro::Task<std::optional<QString>> AuthService::currentToken() {
+    if (m_mode == AuthMode::none || !m_accessToken || m_accessToken->isEmpty())
+        co_return std::nullopt;
+    if (!services::AuthService::isJwtExpired(*m_accessToken))
+        co_return std::optional<QString>(m_accessToken);
+    co_return co_await ensureFreshAccessToken();
+}
+
+QCoro::Task<std::optional<QString>> AuthService::renewedToken(QString rejected) {
+    if (m_mode == AuthMode::none) co_return std::nullopt;
+    // Another request may have renewed it meanwhile; the service refuses a token only once.
+    if (m_accessToken && !m_accessToken->isEmpty() && *m_accessToken != rejected &&
+        !services::AuthService::isJwtExpired(*m_accessToken))
+        co_return std::optional<QString>(m_accessToken);
+    const std::optional<QString> renewed = co_await ensureFreshAccessToken();
+    if (!renewed || renewed->isEmpty() || *renewed == rejected) co_return std::nullopt;
+    co_return renewed;
+}
+
 QCoro::Task<void> AuthService::continueAsGuest() {
     const QPointer<AuthService> self(this);
     const QString token = co_await online().fetchGuestToken(m_baseUrl);

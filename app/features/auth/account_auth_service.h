@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/token_provider.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,10 +29,13 @@ inline constexpr char kUsernameKey[] = "auth_username";
 // secure store so that it survives restarts. Built on the online AuthService, whose guest-token
 // announcements it adopts unless the player is registered.
 //
+// It is the one holder of the player's token for the REST callers: they ask it for a current one
+// right before each request (TokenProvider) instead of keeping a copy.
+//
 // Every operation may outlive the service: after each wait it touches the service only if it
 // still exists, and the store's writes that follow use nothing of it. An operation that needs the
 // online service after that one is gone fails with an AuthException.
-class AuthService : public QObject {
+class AuthService : public QObject, public services::TokenProvider {
     Q_OBJECT
 public:
     // Without a secure store (`store` null) nothing is stored: the session lasts for this run.
@@ -52,6 +57,12 @@ public:
 
     // A renewed token or, failing that, the token held. Never fails.
     QCoro::Task<std::optional<QString>> ensureFreshAccessToken();
+
+    // The token held while it is not about to expire, else a renewed one (or, failing that, the
+    // one held). None without a session. Never fails.
+    QCoro::Task<std::optional<QString>> currentToken() override;
+    // A token renewed since `rejected` was handed out; none when renewing gives nothing new.
+    QCoro::Task<std::optional<QString>> renewedToken(QString rejected) override;
 
     QCoro::Task<void> continueAsGuest();
     QCoro::Task<void> login(QString login, QString password);

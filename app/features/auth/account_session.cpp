@@ -40,10 +40,6 @@ bool AccountSession::hasSession() const {
     return false;
 }
 
-void AccountSession::copyTokenToSettings() {
-    if (m_settings) m_settings->setAccessToken(m_service->accessToken());
-}
-
 QString failureText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

@@ -39,8 +39,6 @@ public:
     AppSettings* settings() const { return m_settings; }
     const std::shared_ptr<features::auth::AuthService>& service() const { return m_service; }
 
-    // Copies the session's access token (or none) into the settings for the preference requests.
-    Q_INVOKABLE void copyTokenToSettings();
     // Tells the views to read the session again.
     Q_INVOKABLE void refresh() { emit changed(); }
 

@@ -2,6 +2,7 @@
 
 #include "services/offline_game_draft.h"
 #include "services/rating_service.h"
+#include "services/token_provider.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +33,10 @@ struct GameScreenServices {
     std::function<QCoro::Task<void>(QString token, QString apiBase, std::optional<QString> gameId,
                                     QString reason, QString reportedUserId)>
         submitReport;
+
+    // The session's tokens, asked right before each request; none: the token the online session
+    // service holds.
+    std::shared_ptr<services::TokenProvider> tokens;
 
     // The program's services over the settings' secure store.
     static GameScreenServices standard(const AppSettings& settings);

@@ -2,6 +2,7 @@
 
 #include "app_root.h"
 #include "core/async.h"
+#include "features/auth/account_auth_service.h"
 #include "features/game/game_controller.h"
 #include "features/game/game_sfx.h"
 #include "features/game/widgets/matchmaking_panel_labels.h"
@@ -63,6 +64,7 @@ void GameScreenState::componentComplete() {
     if (!m_app || m_open) return;
     auto settings = m_app->settings();
     auto services = GameScreenServices::standard(*settings);
+    services.tokens = m_app->uiAuthService();
     configure(settings, m_app->onlineAuth(), std::move(services));
     open();
 }
@@ -149,9 +151,13 @@ QString GameScreenState::connectionLabel() const {
 std::optional<QString> GameScreenState::accessToken() const {
     if (m_auth && m_auth->currentAccessToken() && !m_auth->currentAccessToken()->isEmpty())
         return m_auth->currentAccessToken();
-    if (m_settings && m_settings->accessToken() && !m_settings->accessToken()->isEmpty())
-        return m_settings->accessToken();
     return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> GameScreenState::currentToken() {
+    // Asked at the moment of each request: a token kept from earlier may have expired since.
+    if (const auto tokens = m_services.tokens) co_return co_await tokens->currentToken();
+    co_return accessToken();
 }
 
 // ---- Lobby ----
@@ -206,7 +212,8 @@ QCoro::Task<void> GameScreenState::findMatchTask() {
     const QString timeControl = m_timeControl;
     const QString opponent = m_opponent;
     const MatchSeekMode seekMode = m_seekMode;
-    const auto token = accessToken();
+    const auto token = co_await currentToken();
+    if (!self || !m_controller) co_return;
     if (token && m_services.fetchMyRatings) {
         try {
             const QList<services::UserRating> ratings =
@@ -323,8 +330,9 @@ QCoro::Task<void> GameScreenState::enqueueOfflineGame() {
 }
 
 QCoro::Task<void> GameScreenState::flushOfflineGamesBestEffort() {
-    const auto token = accessToken();
-    if (!token || !m_services.flushOfflineGames || !m_settings) co_return;
+    QPointer<GameScreenState> self(this);
+    const auto token = co_await currentToken();
+    if (!self || !token || !m_services.flushOfflineGames || !m_settings) co_return;
     auto flush = m_services.flushOfflineGames;
     const QString apiBase = m_settings->apiBase();
     try {
@@ -335,9 +343,9 @@ QCoro::Task<void> GameScreenState::flushOfflineGamesBestEffort() {
 
 QCoro::Task<std::optional<QString>> GameScreenState::ratingChangeLine() {
     QPointer<GameScreenState> self(this);
-    const auto token = accessToken();
-    if (m_controller->opponentIsBot() || !token || !m_services.fetchMyRatings)
-        co_return std::nullopt;
+    if (m_controller->opponentIsBot()) co_return std::nullopt;
+    const auto token = co_await currentToken();
+    if (!self || !m_controller || !token || !m_services.fetchMyRatings) co_return std::nullopt;
     const auto before = m_controller->playerRating();
     const QString category =
         services::RatingService::categoryForTimeControl(m_controller->timeControl());
@@ -444,7 +452,8 @@ QCoro::Task<void> GameScreenState::reportOpponentTask(QString reason) {
     QPointer<GameScreenState> self(this);
     if (!m_controller) co_return;
     const auto uid = m_controller->opponentUid();
-    const auto token = accessToken();
+    const auto token = co_await currentToken();
+    if (!self || !m_controller) co_return;
     if (!uid || uid->isEmpty() || *uid == QLatin1String("bot") || !token) co_return;
     const QString trimmed = reason.trimmed();
     if (trimmed.size() < 3) {

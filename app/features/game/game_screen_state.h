@@ -98,8 +98,11 @@ public:
     bool resultShown() const { return m_resultShown; }
     const std::optional<QString>& offlineClientGameId() const { return m_offlineClientGameId; }
 
-    // The token for this screen's requests: the session's current one, else the settings' one.
+    // The token the online session service holds now (maybe one about to expire).
     std::optional<QString> accessToken() const;
+    // The token for a request made now: the session's current one, renewed when it is about to
+    // expire; without the session's token provider, the one the online service holds.
+    QCoro::Task<std::optional<QString>> currentToken();
 
     void classBegin() override {}
     void componentComplete() override;

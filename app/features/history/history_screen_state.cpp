@@ -4,6 +4,7 @@
 #include "features/auth/account_auth_service.h"
 #include "l10n/app_localizations.h"
 #include "services/offline_game_sync.h"
+#include "services/token_provider.h"
 
 HistoryScreenState::HistoryScreenState(QObject* parent)
     : QObject(parent), m_service(std::make_shared<services::GameHistoryService>()) {
@@ -99,9 +100,13 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
     m_failure.clear();
     emit changed();
 
-    const QString token =
-        m_session ? m_session->service()->accessToken().value_or(QString()) : QString();
-    if (!m_session || !m_session->hasSession() || token.isEmpty()) {
+    const QPointer<HistoryScreenState> self(this);
+    std::optional<QString> token;
+    if (m_session && m_session->hasSession()) {
+        token = co_await m_session->service()->currentToken();
+        if (!self || id != m_loadId) co_return;
+    }
+    if (!m_session || !m_session->hasSession() || !token || token->isEmpty()) {
         m_signInRequired = true;
         // Without any session the lists go; a session without a token keeps what it showed.
         if (!m_session || !m_session->hasSession()) {
@@ -113,7 +118,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         co_return;
     }
 
-    const QPointer<HistoryScreenState> self(this);
+    const std::shared_ptr<services::TokenProvider> tokens = m_session->service();
     AppSettings* settings = m_session->settings();
     const QString base = settings ? settings->apiBase() : QString();
     const auto service = m_service;
@@ -121,16 +126,24 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         // Games played offline count too: they are uploaded first, and a failed upload never
         // holds the list back.
         try {
-            co_await services::flushOfflineGames(settings->storage(), base, token);
+            co_await services::flushOfflineGames(settings->storage(), base, *token);
         } catch (...) {
         }
         if (!self || id != m_loadId) co_return;
     }
+    // Each list with the token of its moment, renewed once if the service refuses it.
+    std::function<QCoro::Task<QList<services::GameHistoryEntry>>(QString)> sendGames =
+        [service, base](QString bearer) { return service->fetchGames(bearer, base); };
+    std::function<QCoro::Task<QList<services::OpponentHistoryStats>>(QString)> sendOpponents =
+        [service, base](QString bearer) { return service->fetchOpponents(bearer, base); };
+    const std::function<bool(std::exception_ptr)> refused =
+        services::isTokenRefusal<services::GameHistoryException>;
     try {
-        const QList<services::GameHistoryEntry> games = co_await service->fetchGames(token, base);
+        const QList<services::GameHistoryEntry> games =
+            co_await services::withCurrentToken(tokens, std::move(sendGames), refused);
         if (!self || id != m_loadId) co_return;
         const QList<services::OpponentHistoryStats> opponents =
-            co_await service->fetchOpponents(token, base);
+            co_await services::withCurrentToken(tokens, std::move(sendOpponents), refused);
         if (!self || id != m_loadId) co_return;
         m_games = games;
         m_opponents = opponents;

@@ -5,6 +5,8 @@
 #include "core/bounded_json.h"
 #include "core/http_client.h"
 #include "features/auth/account_auth_service.h"
+#include "services/rating_service.h"
+#include "services/token_provider.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -25,7 +27,9 @@ QCoro::Task<std::vector<RatingEntry>> fetchMyRatings(QString base, QString token
                                         ApiHeaders::auth(token));
     const QByteArray body = co_await response->readAll();
     if (response->statusCode() >= 300)
-        throw std::runtime_error("me/ratings failed: " + std::to_string(response->statusCode()));
+        throw services::RatingException(
+            QStringLiteral("me/ratings failed: %1").arg(response->statusCode()),
+            response->statusCode());
     std::optional<nlohmann::ordered_json> parsed;
     try {
         parsed = boundedjson::parse(body);
@@ -103,15 +107,19 @@ QCoro::Task<void> HomeScreenState::loadRatingTask() {
 
     QPointer<HomeScreenState> self(this);
     const auto service = m_session->service();
-    const std::optional<QString> token = co_await service->ensureFreshAccessToken();
+    const std::optional<QString> token = co_await service->currentToken();
     if (!self || id != m_loadId) co_return;
     if (!token || token->isEmpty()) {
         clearRating();
         co_return;
     }
+    std::function<QCoro::Task<std::vector<RatingEntry>>(QString)> send =
+        [base = service->baseUrl()](QString bearer) { return fetchMyRatings(base, bearer); };
+    const std::function<bool(std::exception_ptr)> refused =
+        services::isTokenRefusal<services::RatingException>;
     try {
-        const std::vector<RatingEntry> entries =
-            co_await fetchMyRatings(service->baseUrl(), *token);
+        const std::vector<RatingEntry> entries = co_await services::withCurrentToken(
+            std::shared_ptr<services::TokenProvider>(service), std::move(send), refused);
         if (!self || id != m_loadId) co_return;
         auto chosen = std::find_if(entries.begin(), entries.end(), [](const RatingEntry& e) {
             return e.category == QLatin1String("blitz");

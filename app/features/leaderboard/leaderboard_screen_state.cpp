@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
 #include "l10n/app_localizations.h"
+#include "services/token_provider.h"
 
 #include <cmath>
 
@@ -90,11 +91,10 @@ QCoro::Task<void> LeaderboardScreenState::loadTask() {
     const QPointer<LeaderboardScreenState> self(this);
     const auto service = m_service;
     QString base;
-    QString token;
+    std::shared_ptr<services::TokenProvider> tokens;
     if (m_session) {
         if (AppSettings* settings = m_session->settings()) base = settings->apiBase();
-        if (m_session->hasSession())
-            token = m_session->service()->accessToken().value_or(QString());
+        if (m_session->hasSession()) tokens = m_session->service();
     }
     QList<services::LeaderboardEntry> entries;
     try {
@@ -110,10 +110,14 @@ QCoro::Task<void> LeaderboardScreenState::loadTask() {
 
     // The player's own line is a bonus: without it the board still shows.
     std::optional<services::UserRating> player;
-    if (!token.isEmpty()) {
+    if (tokens) {
+        std::function<QCoro::Task<QList<services::UserRating>>(QString)> send =
+            [service, base](QString token) { return service->fetchMyRatings(token, base); };
+        const std::function<bool(std::exception_ptr)> refused =
+            services::isTokenRefusal<services::RatingException>;
         try {
             const QList<services::UserRating> ratings =
-                co_await service->fetchMyRatings(token, base);
+                co_await services::withCurrentToken(tokens, std::move(send), refused);
             for (const auto& rating : ratings) {
                 if (rating.category == QLatin1String("blitz")) {
                     player = rating;

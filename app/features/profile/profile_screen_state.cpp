@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_launcher.h"
+#include "services/token_provider.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -141,22 +142,19 @@ QCoro::Task<void> ProfileScreenState::loadTask() {
     const auto account = m_session->service();
     const QString base = m_session->settings() ? m_session->settings()->apiBase() : QString();
     QList<services::UserRating> ratings;
+    // A rating service for this one load; it closes its client whatever the outcome.
+    const auto service = std::make_shared<services::RatingService>();
+    std::function<QCoro::Task<QList<services::UserRating>>(QString)> send =
+        [service, base](QString token) { return service->fetchMyRatings(token, base); };
+    const std::function<bool(std::exception_ptr)> refused =
+        services::isTokenRefusal<services::RatingException>;
     try {
-        const std::optional<QString> token = co_await account->ensureFreshAccessToken();
-        if (!self || id != m_loadId) co_return;
-        if (token && !token->isEmpty()) {
-            services::RatingService service;
-            try {
-                ratings = co_await service.fetchMyRatings(*token, base);
-            } catch (...) {
-                service.close();
-                throw;
-            }
-            service.close();
-        }
+        ratings = co_await services::withCurrentToken(
+            std::shared_ptr<services::TokenProvider>(account), std::move(send), refused);
     } catch (...) {
         ratings.clear();
     }
+    service->close();
     if (!self || id != m_loadId) co_return;
     m_ratings = ratings;
     m_loading = false;
@@ -165,7 +163,6 @@ QCoro::Task<void> ProfileScreenState::loadTask() {
 
 void ProfileScreenState::accountScreenClosed(bool signedIn) {
     if (!signedIn || !m_session) return;
-    m_session->copyTokenToSettings();
     if (AppSettings* settings = m_session->settings())
         async::detached(settings->hydrateFromServer());
     m_session->refresh();
@@ -197,9 +194,6 @@ QCoro::Task<void> ProfileScreenState::logoutTask() {
         if (self) emit self->message(text);
         co_return;
     }
-    if (session) {
-        if (AppSettings* settings = session->settings()) settings->setAccessToken(std::nullopt);
-        session->refresh();
-    }
+    if (session) session->refresh();
     if (self) self->load();
 }

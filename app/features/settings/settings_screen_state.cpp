@@ -55,12 +55,7 @@ QCoro::Task<void> SettingsScreenState::afterAccountScreen(bool succeeded, QStrin
                                                           bool confirm) {
     if (!m_session) co_return;
     m_session->refresh();
-    if (openedInMode == QLatin1String("none")) {
-        m_session->copyTokenToSettings();
-        co_return;
-    }
     if (!succeeded || openedInMode != QLatin1String("guest")) co_return;
-    m_session->copyTokenToSettings();
     QPointer<SettingsScreenState> self(this);
     QPointer<AppSettings> settings(m_session->settings());
     if (settings) {

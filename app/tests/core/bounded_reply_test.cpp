@@ -1,5 +1,6 @@
 #include "core/http_client.h"
 #include "services/auth_service.h"
+#include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
@@ -148,7 +149,7 @@ private slots:
         MemorySecureStore store;
         store.values = {{"appearance_version", "2"}};
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QString::fromLatin1(tokenOfLength(100)));
+        settings.setTokenProvider(fixedToken(QString::fromLatin1(tokenOfLength(100))));
         QString failed;
         try {
             waitForTask(settings.hydrateFromServer());

@@ -2,6 +2,7 @@
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
 #include "services/ws_client.h"
+#include "support/fixed_token_provider.h"
 #include "support/gate.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
@@ -218,7 +219,7 @@ private slots:
         GatedSecureStore store;
         store.values = {{"bot_level", "5"}};
         auto settings = std::make_unique<AppSettings>(SecureSettingsStorage(&store), server.base());
-        settings->setAccessToken(token());
+        settings->setTokenProvider(fixedToken(token()));
         std::shared_ptr<bool> ended;
         if (operation == QLatin1String("local"))
             ended = started(settings->hydrateLocal());

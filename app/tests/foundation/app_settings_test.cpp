@@ -1,4 +1,5 @@
 #include "preferences_server.h"
+#include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
 #include "theme/app_settings.h"
@@ -264,7 +265,7 @@ private slots:
         PreferencesServer server;
         MemorySecureStore store;
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         settings.setUsageDataEnabled(false); // consent stays on the device
         settings.setLocale(QStringLiteral("tr"));
         QTRY_COMPARE(server.count("PATCH"), 1);
@@ -286,7 +287,7 @@ private slots:
         server.patch.hold = true;
         MemorySecureStore store;
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         settings.setBotLevel(5);
         QTRY_COMPARE(server.count("PATCH"), 1);
         settings.setBotLevel(6);
@@ -298,6 +299,87 @@ private slots:
         const QByteArray last = server.received.last().body;
         QVERIFY(last.contains(R"("bot_level":6)"));
         QVERIFY(last.contains(R"("locale":"tr")"));
+    }
+
+    // A refused token is renewed once and the push sent once more with the renewed one.
+    void aRefusedTokenIsRenewedOnce_data() {
+        QTest::addColumn<int>("secondStatus");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("renewed token taken") << 204 << true;
+        QTest::newRow("renewed token refused too") << 401 << false;
+    }
+    void aRefusedTokenIsRenewedOnce() {
+        QFETCH(int, secondStatus);
+        QFETCH(bool, accepted);
+        PreferencesServer server;
+        server.patch = {401, {}, {}, true};
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        auto tokens = fixedToken(QStringLiteral("old"));
+        tokens->renewal = QStringLiteral("new");
+        settings.setTokenProvider(tokens);
+        auto push = settings.syncPrefs();
+        QTRY_COMPARE(server.count("PATCH"), 1);
+        server.patch = {secondStatus, {}, {}, false};
+        server.release();
+        QCOMPARE(waitForTask(std::move(push)), accepted);
+        QCOMPARE(server.count("PATCH"), 2);
+        QCOMPARE(tokens->renewals, 1);
+        QCOMPARE(server.received.at(0).authorization, QByteArray("Bearer old"));
+        QCOMPARE(server.received.at(1).authorization, QByteArray("Bearer new"));
+    }
+
+    // A change the service did not take stays pending, also in the store, and wins over the
+    // service's values at the next fetch: it is pushed instead, and no longer pending once taken.
+    void aChangeTheServiceDidNotTakeStaysPending() {
+        PreferencesServer server;
+        server.patch.status = 503;
+        server.get.body = R"({"bot_level":2,"night_board":false})";
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"}};
+        {
+            AppSettings settings{SecureSettingsStorage(&store), server.base()};
+            settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
+            settings.setBotLevel(6);
+            QTRY_VERIFY(settings.preferencesPending());
+        }
+        const QString key = QLatin1String(AppSettings::kPendingPreferencesKey);
+        QVERIFY(store.values.value(key).contains(R"("bot_level":6)"));
+
+        // The next start.
+        server.patch.status = 204;
+        AppSettings restarted{SecureSettingsStorage(&store), server.base()};
+        restarted.setTokenProvider(fixedToken(QStringLiteral("tok")));
+        waitForTask(restarted.hydrateLocal());
+        QVERIFY(restarted.preferencesPending());
+        waitForTask(restarted.hydrateFromServer());
+        QCOMPARE(restarted.botLevel(), 6);
+        QCOMPARE(server.count("GET"), 0);
+        QTRY_COMPARE(server.count("PATCH"), 2);
+        QVERIFY(server.received.last().body.contains(R"("bot_level":6)"));
+        QTRY_VERIFY(!restarted.preferencesPending());
+        QTRY_COMPARE(store.values.value(key), QString());
+
+        // Nothing pending: the service's values are taken again.
+        waitForTask(restarted.hydrateFromServer());
+        QCOMPARE(restarted.botLevel(), 2);
+    }
+
+    // A change made while a fetch is on its way is not undone by what the fetch brings.
+    void aChangeDuringAFetchWins() {
+        PreferencesServer server;
+        server.get = {200, R"({"bot_level":2})", "application/json", true};
+        MemorySecureStore store;
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
+        auto fetch = settings.hydrateFromServer();
+        QTRY_COMPARE(server.count("GET"), 1);
+        server.patch.status = 503;
+        settings.setBotLevel(6);
+        QTRY_VERIFY(settings.preferencesPending());
+        server.release();
+        waitForTask(std::move(fetch));
+        QCOMPARE(settings.botLevel(), 6);
     }
 
     void syncPrefsReportsTheOutcome_data() {
@@ -319,7 +401,7 @@ private slots:
         server.patch = {status, {}, {}, hold};
         MemorySecureStore store;
         AppSettings settings{SecureSettingsStorage(&store), server.base(), 300ms};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         QCOMPARE(waitForTask(settings.syncPrefs()), accepted);
         server.release();
     }
@@ -417,7 +499,7 @@ private slots:
         MemorySecureStore store;
         store.values = {{"appearance_version", "2"}};
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         QSignalSpy changed(&settings, &AppSettings::changed);
 
         bool failed = false;
@@ -447,11 +529,11 @@ private slots:
         waitForTask(settings.hydrateFromServer());
         QCOMPARE(server.received.size(), 0);
 
-        settings.setAccessToken(QString());
+        settings.setTokenProvider(fixedToken(QString()));
         waitForTask(settings.hydrateFromServer());
         QCOMPARE(server.received.size(), 0);
 
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         // The server holds the answer past the limit: the request is abandoned, nothing applied.
         waitForTask(settings.hydrateFromServer());
         QCOMPARE(server.received.size(), 1);
@@ -477,7 +559,7 @@ private slots:
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
         waitForTask(settings.hydrateLocal());
         QVERIFY(settings.appearanceMigrationPending());
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         waitForTask(settings.hydrateFromServer());
 
         QCOMPARE(settings.appThemeStyle(), AppThemeStyle::brevane);
@@ -573,7 +655,7 @@ private slots:
         MemorySecureStore store;
         store.values = {{"appearance_version", "2"}};
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         QSignalSpy changed(&settings, &AppSettings::changed);
         QSignalSpy board(&settings, &AppSettings::boardStyleChanged);
         QSignalSpy pieces(&settings, &AppSettings::pieceStyleChanged);

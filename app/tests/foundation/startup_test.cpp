@@ -3,6 +3,7 @@
 #include "features/home/splash_screen_state.h"
 #include "plugins/secure_storage_plugin.h"
 #include "preferences_server.h"
+#include "support/fixed_token_provider.h"
 #include "support/gate.h"
 #include "support/memory_secure_store.h"
 #include "support/raw_http_server.h"
@@ -36,7 +37,7 @@ private slots:
         MemorySecureStore store;
         auto settings =
             std::make_shared<AppSettings>(SecureSettingsStorage(&store), server.base(), 60s);
-        settings->setAccessToken(QStringLiteral("tok"));
+        settings->setTokenProvider(fixedToken(QStringLiteral("tok")));
         QElapsedTimer clock;
         clock.start();
         waitForTask(boundedNetwork([settings] { return settings->hydrateFromServer(); }, 300ms));
@@ -63,7 +64,7 @@ private slots:
         server.get.body = "[]";
         MemorySecureStore store;
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
-        settings.setAccessToken(QStringLiteral("tok"));
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
         Gate gate;
         NetworkStep step;
         switch (kind) {

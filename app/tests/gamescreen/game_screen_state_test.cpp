@@ -2,6 +2,17 @@
 #include "l10n/app_localizations.h"
 #include "screen_fixture.h"
 
+namespace {
+
+// The account a token names ("sub"), read without checking it.
+QString subOf(const QString& token) {
+    const QByteArray claims =
+        QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);
+    return QJsonDocument::fromJson(claims).object().value("sub").toString();
+}
+
+} // namespace
+
 class GameScreenStateTest : public QObject {
     Q_OBJECT
 
@@ -262,6 +273,43 @@ private slots:
         QCOMPARE(f.controller()->mode(), GameMode::online);
         f.state.closeOfflineBotSetup();
         QVERIFY(f.state.bodyKey() != QLatin1String("offline-setup"));
+    }
+
+    // Minutes into a session the token that was current when the screen opened has expired:
+    // the rating line, a report and the offline upload each go out with the session's current one.
+    void requestsCarryTheSessionsCurrentToken_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("rating line") << "/api/v1/me/ratings";
+        QTest::newRow("report") << "/api/v1/reports";
+        QTest::newRow("offline upload") << "/api/v1/me/games/offline";
+    }
+    void requestsCarryTheSessionsCurrentToken() {
+        QFETCH(QString, path);
+        ScreenFixture f(true, false, true);
+        QVERIFY(f.openConnected());
+        QTRY_VERIFY(f.account->mode() == features::auth::AuthMode::guest);
+        const QString player = subOf(*f.account->accessToken());
+        const QString expired = FakeGameService::jwtFor(player, true, -60);
+        waitForTask(f.account->applyAccessToken(expired));
+
+        if (path == QLatin1String("/api/v1/me/games/offline")) {
+            waitForTask(f.state.startOfflineBotTask(1));
+            QCOMPARE(f.state.move(52, 36), QStringLiteral("accepted")); // e2e4
+            QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
+            f.controller()->resign();
+        } else {
+            QVERIFY(f.deliver(wsFrame("mmf", {{"g", kScreenGame}, {"uid", "u-1"}, {"side", "w"}})));
+            if (path == QLatin1String("/api/v1/reports"))
+                waitForTask(f.state.reportOpponentTask("Suspected cheating"));
+            else
+                QVERIFY(
+                    f.deliver(wsFrame("end", {{"res", "1-0"}, {"rsn", "checkmate"}}, kScreenGame)));
+        }
+        QTRY_VERIFY(f.rest.seen.contains(path));
+        const QByteArray sent = f.rest.seen.value(path).headers.value("authorization");
+        QVERIFY(sent != "Bearer " + expired.toUtf8());
+        QCOMPARE(sent, "Bearer " + f.account->accessToken().value_or(QString()).toUtf8());
+        QCOMPARE(subOf(*f.account->accessToken()), player);
     }
 
     void reportsSendTheTrimmedReason_data() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/account_auth_service.h"
 #include "features/game/game_controller.h"
 #include "features/game/game_screen_state.h"
 #include "features/game/report_service.h"
@@ -45,11 +46,16 @@ public:
         bool report;
     };
 
-    explicit ScreenFixture(bool engine = true, bool autoSearch = false)
+    // With `session`, the screen asks the player's session (over the same online service) for
+    // its tokens, as in the program.
+    explicit ScreenFixture(bool engine = true, bool autoSearch = false, bool session = false)
         : m_dirs(m_dir.path(), m_dir.path()),
           auth(std::make_shared<services::AuthService>([this] { return makeClient(); },
                                                        m_service.base())),
           settings(std::make_shared<AppSettings>(SecureSettingsStorage(&store), rest.base())) {
+        if (session)
+            account =
+                std::make_shared<features::auth::AuthService>(m_service.base(), *auth, &store);
         rest.replies["/api/v1/me/preferences"] = {200, "{}"};
         rest.replies["/api/v1/me/games/offline"] = {201, "{}"};
         rest.replies["/api/v1/reports"] = {201, "{}"};
@@ -83,6 +89,7 @@ public:
             co_await report->submitReport(std::move(token), std::move(apiBase), std::move(gameId),
                                           std::move(reason), std::move(uid));
         };
+        services.tokens = account;
         auto options = std::make_unique<GameControllerOptions>();
         options->ws.endpoint = ws.url();
         state.configure(settings, auth, std::move(services), std::move(options));
@@ -146,6 +153,7 @@ public:
     JsonReplyServer rest;
     WsTestServer ws;
     std::shared_ptr<services::AuthService> auth;
+    std::shared_ptr<features::auth::AuthService> account; // with a session only
     std::shared_ptr<AppSettings> settings;
     std::shared_ptr<services::OfflineGameQueue> queue;
     GameScreenState state;

@@ -34,6 +34,8 @@ struct ClientFixture {
         online = std::make_shared<services::AuthService>([this] { return makeClient(); }, base);
         account = std::make_shared<features::auth::AuthService>(base, *online, &store);
         settings = std::make_unique<AppSettings>(SecureSettingsStorage(&store), base);
+        // As start-up wires them: the preference requests take the session's token.
+        settings->setTokenProvider(account);
         session = std::make_unique<AccountSession>(account, settings.get());
     }
 

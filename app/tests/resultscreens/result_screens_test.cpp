@@ -335,11 +335,10 @@ private slots:
         QVERIFY(!state.title().isEmpty());
         QCOMPARE(state.subtitle(), QString());
         QCOMPARE(state.avatarLetter(), state.title().left(1).toUpper());
-        client.session->copyTokenToSettings();
-        QVERIFY(client.settings->accessToken().has_value());
+        QVERIFY(waitForTask(client.account->currentToken()).has_value());
         state.logout();
         QTRY_COMPARE_WITH_TIMEOUT(state.title(), QStringLiteral("You are not signed in"), 10000);
-        QVERIFY(!client.settings->accessToken().has_value());
+        QVERIFY(!waitForTask(client.account->currentToken()).has_value());
     }
 
     // The bell's count over the service's announcements and an offered update: it follows the

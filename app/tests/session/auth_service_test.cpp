@@ -289,6 +289,52 @@ private slots:
         }
     }
 
+    // Start-up, home, the game and the account screens may ask at the same moment: one refresh
+    // goes out and every caller gets its token; without a session, one guest session.
+    void overlappingCallsShareOneRequest_data() {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("renewal") << true;
+        QTest::newRow("guest fallback") << false;
+    }
+    void overlappingCallsShareOneRequest() {
+        QFETCH(bool, session);
+        if (session) waitForTask(m_account->continueAsGuest());
+        const int guestsBefore = m_service->count("/api/v1/guest");
+        QSignalSpy announced(m_online.get(), &services::AuthService::guestTokenAnnounced);
+        std::vector<QCoro::Task<QString>> calls;
+        for (int i = 0; i < 5; ++i)
+            calls.push_back(m_online->ensureAccessToken());
+        QStringList tokens;
+        for (auto& call : calls)
+            tokens << waitForTask(std::move(call));
+        QCOMPARE(tokens.count(tokens.first()), 5);
+        QVERIFY(m_online->currentAccessToken() == tokens.first());
+        QCOMPARE(m_service->count("/api/v1/refresh"), 1);
+        QCOMPARE(m_service->count("/api/v1/guest") - guestsBefore, session ? 0 : 1);
+        QCOMPARE(announced.size(), session ? 0 : 1);
+        // The next call, after the shared one has ended, renews again.
+        waitForTask(m_online->ensureAccessToken());
+        QCOMPARE(m_service->count("/api/v1/refresh"), 2);
+    }
+
+    // Callers that stop waiting at their time limit, and the service going away, leave the one
+    // refresh in flight to end by itself.
+    void aRefreshInFlightOutlivesItsCallersAndTheService() {
+        FaultyPeer silent(FaultyPeer::Silent);
+        makeServices({}, {4000ms, 300ms, 10000ms});
+        for (int i = 0; i < 5; ++i) {
+            const auto token = waitForTask(
+                async::withDeadline(m_online->ensureAccessToken(silent.base(), false), 20ms));
+            QVERIFY(!token);
+        }
+        QTRY_VERIFY(!silent.held.isEmpty());
+        m_account.reset();
+        m_online.reset();
+        // The request's own time limit passes with nobody left to take its outcome.
+        QTest::qWait(600);
+        QCOMPARE(silent.held.size(), 1);
+    }
+
     void closedClientIsRevivedForTokenRequestsOnly() {
         waitForTask(m_online->ensureAccessToken());
         QCOMPARE(m_clientsMade, 1);

@@ -27,7 +27,6 @@ private slots:
             QCOMPARE(first.uiAuthService()->mode(), features::auth::AuthMode::guest);
             const auto token = first.uiAuthService()->accessToken();
             QVERIFY(token && services::AuthService::isGuestJwt(*token));
-            QVERIFY(first.settings()->accessToken() == token);
             // The server's preferences came with the new session's token.
             QCOMPARE(first.settings()->botLevel(), 6);
         }
@@ -54,7 +53,6 @@ private slots:
         QVERIFY(refresh.header("cookie").startsWith(FakeGameService::kRefreshCookie));
         const auto renewed = second.uiAuthService()->accessToken();
         QVERIFY(renewed && services::AuthService::isGuestJwt(*renewed));
-        QVERIFY(second.settings()->accessToken() == renewed);
         QVERIFY(second.onlineAuth()->currentAccessToken() == renewed);
     }
 };

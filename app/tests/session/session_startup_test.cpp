@@ -89,7 +89,6 @@ private slots:
         } else {
             QVERIFY(held == token);
         }
-        QVERIFY(settings->accessToken() == held);
         QVERIFY(online->currentAccessToken() == held);
         QVERIFY(store.values.value("auth_token") == held);
         account->dispose();

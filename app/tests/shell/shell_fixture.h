@@ -42,6 +42,8 @@ struct ShellFixture {
                                                          service.base());
         account = std::make_shared<features::auth::AuthService>(service.base(), *online, &store);
         settings = std::make_unique<AppSettings>(SecureSettingsStorage(&store), service.base());
+        // As start-up wires them: the preference requests take the session's token.
+        settings->setTokenProvider(account);
         session = std::make_unique<AccountSession>(account, settings.get());
     }
 

@@ -154,7 +154,10 @@ private slots:
         later.setSession(f->session.get());
         later.loadRating();
         QTRY_VERIFY(!later.loading());
-        QCOMPARE(f->ratingsRequests, 1);
+        // The session's token was still valid: both asked at once, and the first answer found
+        // no screen.
+        QCOMPARE(f->ratingsRequests, 2);
+        QCOMPARE(later.ratingText(), QStringLiteral("1500 · #1"));
     }
 
     void signInErrorMapping_data() {
@@ -202,8 +205,8 @@ private slots:
         QCOMPARE(body.value("email").toString(), QStringLiteral("owl@example.org"));
         QCOMPARE(body.value("password").toString(), QStringLiteral(" pw "));
 
-        // Settings: after the registration screen closed, the token is copied, the preferences
-        // fetched, then the confirmation shown.
+        // Settings: after the registration screen closed, the preferences are fetched with the
+        // new session's token, then the confirmation shown.
         SettingsScreenState settingsState;
         settingsState.setSession(f->session.get());
         QSignalSpy messages(&settingsState, &SettingsScreenState::message);
@@ -211,17 +214,16 @@ private slots:
         QTRY_COMPARE(messages.count(), 1);
         QCOMPARE(messages.first().first().toString(),
                  QStringLiteral("Account created — your guest rating was kept"));
-        QCOMPARE(f->settings->accessToken(), f->account->accessToken());
         QCOMPARE(f->settings->botLevel(), 6); // from the service's preferences
+        QCOMPARE(f->service.seen.last().header("authorization"),
+                 "Bearer " + f->account->accessToken().value_or(QString()).toUtf8());
     }
 
-    // Without a session, a cancelled sign-in still copies the (absent) token.
-    void cancelledSignInCopiesToken() {
-        f->settings->setAccessToken(QStringLiteral("stale"));
+    // Without a session, a cancelled sign-in asks the service for nothing.
+    void cancelledSignInFetchesNothing() {
         SettingsScreenState settingsState;
         settingsState.setSession(f->session.get());
         settingsState.loginClosed(false, "none");
-        QTRY_VERIFY(!f->settings->accessToken().has_value());
         QCOMPARE(f->service.count("/api/v1/me/preferences"), 0);
     }
 
@@ -259,11 +261,10 @@ private slots:
         SettingsScreenState settingsState;
         settingsState.setSession(f->session.get());
         QSignalSpy closed(&settingsState, &SettingsScreenState::closeRequested);
-        f->settings->setAccessToken(QStringLiteral("kept"));
         settingsState.logout();
         QTRY_COMPARE(closed.count(), 1);
         QCOMPARE(f->session->mode(), QStringLiteral("none"));
-        QCOMPARE(f->settings->accessToken(), std::optional<QString>(QStringLiteral("kept")));
+        QVERIFY(!waitForTask(f->account->currentToken()).has_value());
     }
 };
 

@@ -28,11 +28,11 @@ ServerProcess::~ServerProcess() {
     stop();
 }
 
-bool ServerProcess::start() {
+bool ServerProcess::start(const QStringList& options) {
     m_process.start(QStringLiteral(BREVANE_SERVER_PATH),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--data-dir"), m_data.path()} +
-                        m_extraArgs);
+                        m_extraArgs + options);
     if (!m_process.waitForStarted(10000)) return false;
     static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
     const qsizetype from = m_output.size();

@@ -31,8 +31,9 @@ public:
     explicit ServerProcess(QStringList extraArgs = {});
     ~ServerProcess();
 
-    // Starts the server over the data folder (again, after stop() or kill()). False on failure.
-    bool start();
+    // Starts the server over the data folder (again, after stop() or kill()), with `options`
+    // added to its command line ("--access-ttl", "20", …). False on failure.
+    bool start(const QStringList& options = {});
     // Ends the process at once, as a crash or a power cut of the process would.
     void kill();
     void stop();
