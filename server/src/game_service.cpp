@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QTextStream>
 
-GameService::GameService(const QString& dataDir, QObject* parent)
+GameService::GameService(const QString& dataDir, qint64 accessTtlSeconds, QObject* parent)
     : QObject(parent), m_dataDir(dataDir) {
     const QDir dir(dataDir);
     m_db = std::make_unique<Database>(dir.filePath(QStringLiteral("brevane.sqlite")));
@@ -23,7 +23,8 @@ GameService::GameService(const QString& dataDir, QObject* parent)
     m_preferences = std::make_unique<PreferenceStore>(*m_db);
     m_reports = std::make_unique<ReportStore>(*m_db);
     m_tokens = std::make_unique<AccessTokens>(
-        loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key"))));
+        loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key"))),
+        AccessTokens::Clock{}, accessTtlSeconds);
 
     m_http = new HttpServer(this);
     m_http->setLogger([](const QString& line) {

@@ -23,8 +23,11 @@ class GameService : public QObject {
     Q_OBJECT
 public:
     // Opens (creating) the data folder's database and signing secret. Throws std::runtime_error
-    // (DatabaseError among them) when the folder cannot be used.
-    explicit GameService(const QString& dataDir, QObject* parent = nullptr);
+    // (DatabaseError among them) when the folder cannot be used. Access tokens last
+    // `accessTtlSeconds`.
+    explicit GameService(const QString& dataDir,
+                         qint64 accessTtlSeconds = AccessTokens::defaultLifetimeSeconds,
+                         QObject* parent = nullptr);
     ~GameService() override;
 
     // Listens on `address`:`port` (0: a free port); yields the port, or 0 when it is taken.

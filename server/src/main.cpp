@@ -17,7 +17,8 @@ int main(int argc, char* argv[]) {
     if (!options) {
         err << "brevane-server: " << error << "\n"
             << "usage: brevane-server [--port N] [--host A] [--data-dir D]\n"
-               "                      [--clock-scale S] [--ping-ms N]\n";
+               "                      [--clock-scale S] [--ping-ms N] [--access-ttl SECONDS]\n"
+               "                      [--store-delay-ms N]\n";
         return 2;
     }
     QString dataDir = options->dataDir;
@@ -39,7 +40,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<GameService> service;
     std::unique_ptr<RealtimeService> realtime;
     try {
-        service = std::make_unique<GameService>(dataDir);
+        service = std::make_unique<GameService>(dataDir, options->accessTtlSeconds);
+        service->database().setStatementDelay(std::chrono::milliseconds(options->storeDelayMs));
         realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";

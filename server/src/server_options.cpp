@@ -38,6 +38,20 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
                 error = QStringLiteral("bad ping interval: %1").arg(value);
                 return std::nullopt;
             }
+        } else if (name == "--access-ttl") {
+            bool ok = false;
+            options.accessTtlSeconds = value.toLongLong(&ok);
+            if (!ok || options.accessTtlSeconds < 1) {
+                error = QStringLiteral("bad access token lifetime: %1").arg(value);
+                return std::nullopt;
+            }
+        } else if (name == "--store-delay-ms") {
+            bool ok = false;
+            options.storeDelayMs = value.toLongLong(&ok);
+            if (!ok || options.storeDelayMs < 0 || options.storeDelayMs > 10000) {
+                error = QStringLiteral("bad store delay: %1").arg(value);
+                return std::nullopt;
+            }
         } else {
             error = QStringLiteral("unknown option: %1").arg(name);
             return std::nullopt;
