@@ -63,7 +63,7 @@ void record(SoakLedger& ledger, const SoakPlayer& player, const GameController& 
 }
 
 bool matched(const GameController& c) {
-    return c.gameId().has_value() && c.matchmakingStatus() == MatchmakingStatus::matched;
+    return c.gameId().has_value();
 }
 
 } // namespace

@@ -12,21 +12,18 @@ namespace {
 constexpr int kBotLevel = 4;
 const QString kBotTimeControl = QStringLiteral("1+0");
 
-// Runs the two steps at the same time and waits for both.
-QCoro::Task<void> together(QCoro::Task<void> first, QCoro::Task<void> second) {
-    co_await std::move(first);
-    co_await std::move(second);
-}
-
-QCoro::Task<void> nothing() {
-    co_return;
-}
-
 } // namespace
 
 QCoro::Task<void> livePairDay(SoakPlayer& a, SoakPlayer& b, PairPlan plan, QDeadlineTimer until,
                               SoakLedger& ledger) {
-    co_await together(a.startApp(), b.startApp());
+    // Steps of both players run at the same time: each task starts when made. (Named tasks: GCC
+    // 12 destroys a task twice when it is passed as a temporary into a coroutine inside co_await.)
+    {
+        auto first = a.startApp();
+        auto second = b.startApp();
+        co_await std::move(first);
+        co_await std::move(second);
+    }
     if (plan.aRegisters) co_await a.registerAccount();
     auto& random = a.random();
     while (!until.hasExpired()) {
@@ -36,14 +33,20 @@ QCoro::Task<void> livePairDay(SoakPlayer& a, SoakPlayer& b, PairPlan plan, QDead
             if (plan.bDeletes && !b.registered()) co_await b.registerAccount();
             co_await playPairGame(a, b, plan.timeControl, plan.bDeletes && coin, ledger);
         } else if (pick < 9) {
-            co_await together(playBotGame(a, kBotLevel, kBotTimeControl, ledger),
-                              playBotGame(b, kBotLevel, kBotTimeControl, ledger));
+            auto first = playBotGame(a, kBotLevel, kBotTimeControl, ledger);
+            auto second = playBotGame(b, kBotLevel, kBotTimeControl, ledger);
+            co_await std::move(first);
+            co_await std::move(second);
         } else if (pick < 12) {
             const int count = 1 + static_cast<int>(random() % 3);
-            co_await together(a.playOfflineGames(count, coin),
-                              plan.bDeletes ? nothing() : b.playOfflineGames(count, !coin));
+            auto first = a.playOfflineGames(count, coin);
+            if (!plan.bDeletes) co_await b.playOfflineGames(count, !coin);
+            co_await std::move(first);
         } else if (pick < 15) {
-            co_await together(a.openHome(), b.openHome());
+            auto first = a.openHome();
+            auto second = b.openHome();
+            co_await std::move(first);
+            co_await std::move(second);
         } else if (pick < 17) {
             // A change made while the home screen's requests are on the wire.
             auto home = a.openHome();
@@ -51,9 +54,12 @@ QCoro::Task<void> livePairDay(SoakPlayer& a, SoakPlayer& b, PairPlan plan, QDead
             if (!plan.bDeletes) co_await b.changeSetting(!coin);
             co_await std::move(home);
         } else if (pick < 18) {
-            co_await (coin ? a.startApp() : b.startApp());
+            co_await (coin ? a : b).startApp();
         } else {
-            co_await together(a.signOutAndIn(), b.signOutAndIn());
+            auto first = a.signOutAndIn();
+            auto second = b.signOutAndIn();
+            co_await std::move(first);
+            co_await std::move(second);
         }
         co_await async::sleep(std::chrono::milliseconds(50 + random() % 300));
     }
