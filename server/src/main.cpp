@@ -63,6 +63,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<RealtimeService> realtime;
     try {
         service = std::make_unique<GameService>(dataDir, serviceOptions);
+        service->database().setStatementDelay(std::chrono::milliseconds(options.storeDelayMs));
         realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";

@@ -115,6 +115,16 @@ std::vector<OptionRule> optionRules() {
                          if (seconds) o.accessTtlSeconds = *seconds;
                          return seconds.has_value();
                      }});
+    rules.push_back(
+        {valued({QStringLiteral("store-delay-ms")},
+                QStringLiteral("For tests: every statement of the store waits this many "
+                               "milliseconds first, as on a slow disk (default 0)."),
+                QStringLiteral("N")),
+         QStringLiteral("bad store delay"), [](const QString& v, ServerOptions& o) {
+             const auto ms = integerIn(v, 0, 10000);
+             if (ms) o.storeDelayMs = *ms;
+             return ms.has_value();
+         }});
     rules.push_back({valued({QStringLiteral("refresh-grace-ms")},
                             QStringLiteral("For tests: milliseconds after a refresh credential's "
                                            "rotation in which its reuse is an overlap of requests, "

@@ -32,6 +32,8 @@ struct ServerOptions {
     qint64 headTimeoutMs = 10000;
     // Access tokens expire this many seconds after they are issued (tests shorten it).
     qint64 accessTtlSeconds = 15 * 60;
+    // For tests: every statement of the service's store waits this long first, as on a slow disk.
+    qint64 storeDelayMs = 0;
 };
 
 // What the command line asks for: run the service with its options, print the help or the

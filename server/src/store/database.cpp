@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -63,6 +64,8 @@ void Database::migrate(const QString& module, const std::vector<Migration>& migr
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
+    if (m_statementDelay.count() > 0)
+        QThread::msleep(static_cast<unsigned long>(m_statementDelay.count()));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))

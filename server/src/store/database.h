@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 
     QSqlDatabase& connection() { return m_db; }
 
+    // For tests: every statement waits this long before it runs, as on a slow disk.
+    void setStatementDelay(std::chrono::milliseconds delay) { m_statementDelay = delay; }
+
 private:
     class Scope {
     public:
@@ -75,4 +79,5 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_depth = 0;
+    std::chrono::milliseconds m_statementDelay{0};
 };

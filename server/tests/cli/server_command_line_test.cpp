@@ -37,9 +37,10 @@ private slots:
         for (const char* option :
              {"--port <N>", "--host, --address <A>", "--data-dir <D>", "--engine <PATH>",
               "--bot-threads <N>", "--clock-scale <S>", "--ping-ms <N>", "--access-ttl <SECONDS>",
-              "--refresh-grace-ms <N>", "--prune-interval-ms <N>", "--signup-limit <N/SECONDS>",
-              "--usage-limit <N/SECONDS>", "--offline-quota <PER_DAY/IN_ALL>", "--hash-limit <N>",
-              "--ws-output-limit <BYTES>", "--head-timeout-ms <N>", "--version", "--help"})
+              "--store-delay-ms <N>", "--refresh-grace-ms <N>", "--prune-interval-ms <N>",
+              "--signup-limit <N/SECONDS>", "--usage-limit <N/SECONDS>",
+              "--offline-quota <PER_DAY/IN_ALL>", "--hash-limit <N>", "--ws-output-limit <BYTES>",
+              "--head-timeout-ms <N>", "--version", "--help"})
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
     }
 
