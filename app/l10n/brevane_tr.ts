@@ -1055,6 +1055,10 @@
         <source>Could not send the report. Please try again.</source>
         <translation>Şikâyet gönderilemedi. Lütfen tekrar dene.</translation>
     </message>
+    <message>
+        <source>This game could not be saved yet. It will be tried again.</source>
+        <translation>Bu oyun henüz kaydedilemedi. Yeniden denenecek.</translation>
+    </message>
 </context>
 <context>
     <name>GameBoardState</name>

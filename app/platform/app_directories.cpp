@@ -15,6 +15,6 @@ QString StandardAppDirectories::applicationSupport() const {
     return required(QStandardPaths::AppDataLocation, "application support");
 }
 
-QString StandardAppDirectories::temporary() const {
-    return required(QStandardPaths::TempLocation, "temporary");
+QString StandardAppDirectories::cache() const {
+    return required(QStandardPaths::CacheLocation, "cache");
 }

@@ -15,26 +15,26 @@ public:
     virtual ~AppDirectories() = default;
     // The folder for the application's own files (kept across runs).
     virtual QString applicationSupport() const = 0;
-    // A folder for temporary files.
-    virtual QString temporary() const = 0;
+    // The user's own folder for files the application can make again (downloads).
+    virtual QString cache() const = 0;
 };
 
 // The platform's folders, through QStandardPaths.
 class StandardAppDirectories final : public AppDirectories {
 public:
     QString applicationSupport() const override;
-    QString temporary() const override;
+    QString cache() const override;
 };
 
 // Fixed folders, given at construction.
 class FixedAppDirectories final : public AppDirectories {
 public:
-    FixedAppDirectories(QString applicationSupport, QString temporary)
-        : m_support(std::move(applicationSupport)), m_temporary(std::move(temporary)) {}
+    FixedAppDirectories(QString applicationSupport, QString cache)
+        : m_support(std::move(applicationSupport)), m_cache(std::move(cache)) {}
     QString applicationSupport() const override { return m_support; }
-    QString temporary() const override { return m_temporary; }
+    QString cache() const override { return m_cache; }
 
 private:
     QString m_support;
-    QString m_temporary;
+    QString m_cache;
 };

@@ -101,6 +101,15 @@ bool jwt::isGuest(const QString& token) {
     return claims && guestClaim(*claims);
 }
 
+std::optional<QString> jwt::subject(const QString& token) {
+    const auto claims = claimsOf(token);
+    if (!claims) return std::nullopt;
+    const auto sub = claims->find("sub");
+    if (sub == claims->end() || !sub->is_string() || sub->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return QString::fromStdString(sub->get<std::string>());
+}
+
 QByteArray authbody::login(const QString& login, const QString& password) {
     Json body;
     body["login"] = login.toStdString();

@@ -55,6 +55,8 @@ inline constexpr qint64 kExpiryMarginMs = 30'000;
 bool isExpired(const QString& token, QDateTime now = QDateTime::currentDateTimeUtc());
 bool isRegistered(const QString& token);
 bool isGuest(const QString& token);
+// The account the token belongs to: its "sub" claim (the user id), when it has one.
+std::optional<QString> subject(const QString& token);
 
 } // namespace jwt
 

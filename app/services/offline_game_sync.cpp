@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "core/api_headers.h"
 #include "core/http_client.h"
+#include "services/auth_http_io.h"
 #include "services/offline_game_queue.h"
 #include "services/serial_lock.h"
 
@@ -50,7 +51,9 @@ FailureRecords::iterator findRecord(FailureRecords& records, const QString& id) 
 
 QCoro::Task<FailureRecords> loadFailures(SecureSettingsStorage storage) {
     FailureRecords records;
-    auto stored = co_await storage.read(QLatin1String(kOfflineGameFailuresKey));
+    // A store that cannot be read fails here rather than reading as no records, which the next
+    // write would store over the others.
+    auto stored = co_await storage.readChecked(QLatin1String(kOfflineGameFailuresKey));
     if (!stored || stored->isEmpty()) co_return records;
     Json object = Json::parse(stored->toStdString(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) co_return records;
@@ -126,15 +129,25 @@ QCoro::Task<void> uploadOne(std::shared_ptr<OfflineGameQueue> queue,
 
 // One upload pass over the queue as it stands when the pass starts. Everything it needs is
 // passed in, so it goes on safely after the OfflineGameSync that started it is gone.
+//
+// Only the games of the token's account go up, and those played without a session; a game of
+// another account waits until that account uploads.
 QCoro::Task<void> flushImpl(std::shared_ptr<OfflineGameQueue> queue,
                             std::shared_ptr<HttpClient> client, SecureSettingsStorage failures,
                             QString baseUrl, QString token) {
     if (token.isEmpty()) co_return;
-    const QList<OfflineGameDraft> drafts = co_await queue->pending();
+    try {
+        co_await queue->retryHeld();
+    } catch (...) {
+        // Still held in memory, and uploaded below all the same.
+    }
+    const std::optional<QString> account = jwt::subject(token);
+    const QList<QueuedOfflineGame> games = co_await queue->queued();
     const QUrl url(baseUrl + QStringLiteral("/api/v1/me/games/offline"));
-    for (const OfflineGameDraft& draft : drafts) {
+    for (const QueuedOfflineGame& game : games) {
+        if (game.owner && game.owner != account) continue;
         try {
-            co_await uploadOne(queue, client, failures, url, token, draft);
+            co_await uploadOne(queue, client, failures, url, token, game.draft);
         } catch (...) {
             // The game stays queued for the next pass.
         }

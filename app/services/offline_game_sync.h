@@ -25,7 +25,8 @@ public:
     OfflineGameSync& operator=(const OfflineGameSync&) = delete;
 
     // Completes when the pass it started or joined has finished. Fails only when reading the queue
-    // fails. An empty token sends nothing.
+    // fails. An empty token sends nothing. Only the games of the token's account (its "sub"
+    // claim) go up, with those queued without an owner; the others wait for their account.
     QCoro::Task<void> flush(QString accessToken);
     // Closes the HTTP client; a pass still running goes on without it and sends nothing more.
     void dispose();

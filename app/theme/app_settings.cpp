@@ -250,11 +250,18 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         }
     }
 
-    value = co_await storage.read(kAppearanceVersionKey);
+    // A version that cannot be read is not taken for an old installation, whose migration would
+    // store the default appearance over the player's.
+    int version = kAppearanceVersion;
+    try {
+        value = co_await storage.readChecked(kAppearanceVersionKey);
+        bool versionOk = false;
+        const int stored = value ? value->toInt(&versionOk) : 1;
+        version = versionOk ? stored : 1;
+    } catch (...) {
+    }
     if (!self) co_return;
-    bool versionOk = false;
-    const int version = value ? value->toInt(&versionOk) : 1;
-    if ((versionOk ? version : 1) < kAppearanceVersion) {
+    if (version < kAppearanceVersion) {
         // An installation from before the current appearance starts over with the defaults.
         m_appearanceMigrationPending = true;
         store(kAppThemeStyle, storageName(m_appThemeStyle));
@@ -705,15 +712,24 @@ QCoro::Task<QString> AppSettings::usageInstallId() {
 QCoro::Task<void> AppSettings::loadOrCreateUsageInstallId() {
     const QPointer<AppSettings> self(this);
     const SecureSettingsStorage storage = m_storage;
-    auto stored = co_await storage.read(kUsageInstallId);
+    std::optional<QString> stored;
+    bool readable = true;
+    try {
+        stored = co_await storage.readChecked(kUsageInstallId);
+    } catch (...) {
+        readable = false;
+    }
     if (!self) co_return;
     QString id;
     if (stored && !stored->isEmpty()) {
         id = *stored;
     } else {
         id = randomUuidV4();
-        co_await storage.write(kUsageInstallId, id);
-        if (!self) co_return;
+        // An identifier that could not be read is not replaced: this one serves this run only.
+        if (readable) {
+            co_await storage.write(kUsageInstallId, id);
+            if (!self) co_return;
+        }
     }
     m_usageInstallId = id;
     emit usageInstallIdReady();

@@ -10,6 +10,11 @@ class SecureStore;
 // fails to read gives an absent value and a store that fails to write is ignored. With no store at
 // all (no secure store on this desktop) every key reads as absent.
 //
+// Data that must not be lost (queued games, records that are rewritten whole) uses the checked
+// operations, which tell "nothing stored" from "could not read": a key without a value reads as
+// nothing, but a store that cannot answer throws SecureStoreError, and so does a write that the
+// store refuses or that has no store to go to.
+//
 // The store itself is configured by the host: entries are kept under the service "brevane",
 // readable while the user's session is unlocked and never synchronised to other devices.
 class SecureSettingsStorage {
@@ -21,6 +26,12 @@ public:
 
     // Starts a write without waiting for it.
     void writeDetached(const QString& key, const QString& value) const;
+
+    QCoro::Task<std::optional<QString>> readChecked(const QString& key) const;
+    QCoro::Task<void> writeChecked(const QString& key, const QString& value) const;
+
+    // The store behind this view; the same store for every copy.
+    SecureStore* store() const { return m_store; }
 
 private:
     SecureStore* m_store;

@@ -5,6 +5,7 @@
 #include "features/update/version_service.h"
 #include "platform/app_directories.h"
 #include "server_fixture.h"
+#include "services/auth_http_io.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "services/game_history_service.h"
@@ -106,6 +107,39 @@ private slots:
         QCOMPARE(games.size(), 1);
         QCOMPARE(games.first().botLevel, std::optional<int>(2));
         QCOMPARE(games.first().result, QStringLiteral("loss"));
+    }
+
+    // Two accounts on one device: a bot game played by the first waits in the queue while the
+    // second is signed in, and goes up into the first's history once the first uploads.
+    void aGameGoesUpUnderTheAccountThatPlayedIt() {
+        const QString first = sessionFrom(m_server.post("/api/v1/guest", {})).access;
+        const QString second = sessionFrom(m_server.post("/api/v1/guest", {})).access;
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        const auto owner = jwt::subject(first);
+        QVERIFY(owner && owner != jwt::subject(second));
+
+        MemorySecureStore store;
+        const OfflineGameDraft game{newOfflineClientGameId(),
+                                    3,
+                                    {"f2f3", "e7e5", "g2g4", "d8h4"},
+                                    offlineTimestampNow() - std::chrono::minutes(2),
+                                    offlineTimestampNow(),
+                                    QStringLiteral("checkmate")};
+        auto queue = makePersistentOfflineGameQueue(SecureSettingsStorage(&store));
+        waitForTask(queue->enqueue(game, owner));
+
+        waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base(), second));
+        QCOMPARE(waitForTask(queue->pending()), QList<OfflineGameDraft>{game});
+        waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base(), first));
+        QVERIFY(waitForTask(queue->pending()).isEmpty());
+
+        GameHistoryService history(base());
+        const auto ofSecond = waitForTask(history.fetchGames(second));
+        const auto ofFirst = waitForTask(history.fetchGames(first));
+        history.close();
+        QVERIFY(ofSecond.isEmpty());
+        QCOMPARE(ofFirst.size(), 1);
+        QCOMPARE(ofFirst.first().botLevel, std::optional<int>(3));
     }
 
     void versionAnswersReachTheController_data() {

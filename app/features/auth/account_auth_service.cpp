@@ -81,6 +81,7 @@ services::AuthService& AuthService::online() const {
 }
 
 void AuthService::openSession(AuthMode mode, QString token, std::optional<QString> username) {
+    m_storedSessionUnread = false; // the player's choice replaces the stored session
     m_accessToken = std::move(token);
     m_username = std::move(username);
     m_mode = mode;
@@ -89,9 +90,15 @@ void AuthService::openSession(AuthMode mode, QString token, std::optional<QStrin
 QCoro::Task<void> AuthService::loadSession() {
     const QPointer<AuthService> self(this);
     SecureStore* const store = m_store;
-    const auto mode = co_await readKey(store, kModeKey);
-    const auto token = co_await readKey(store, kTokenKey);
-    const auto username = co_await readKey(store, kUsernameKey);
+    std::optional<QString> mode, token, username;
+    try {
+        mode = co_await readKey(store, kModeKey);
+        token = co_await readKey(store, kTokenKey);
+        username = co_await readKey(store, kUsernameKey);
+    } catch (...) {
+        if (self) m_storedSessionUnread = true;
+        throw;
+    }
     if (token && token->startsWith(QLatin1String("stub-"))) {
         if (self) {
             m_accessToken.reset();
@@ -118,7 +125,7 @@ QCoro::Task<void> AuthService::adoptGuestSession(QString token) {
     m_accessToken = token;
     m_mode = AuthMode::guest;
     if (m_online) m_online->setCurrentAccessToken(token);
-    SecureStore* const store = m_store;
+    SecureStore* const store = adoptionStore();
     co_await writeKey(store, kTokenKey, token);
     co_await writeKey(store, kModeKey, storageWord(AuthMode::guest));
 }
@@ -129,7 +136,7 @@ QCoro::Task<void> AuthService::adoptRegisteredSession(QString token) {
     m_username.reset();
     m_mode = AuthMode::registered;
     if (m_online) m_online->setCurrentAccessToken(token);
-    SecureStore* const store = m_store;
+    SecureStore* const store = adoptionStore();
     co_await writeKey(store, kTokenKey, token);
     co_await writeKey(store, kModeKey, storageWord(AuthMode::registered));
     co_await removeKey(store, kUsernameKey);
@@ -139,7 +146,7 @@ QCoro::Task<void> AuthService::applyAccessToken(QString token) {
     if (token.isEmpty()) co_return;
     m_accessToken = token;
     if (m_online) m_online->setCurrentAccessToken(token);
-    co_await writeKey(m_store, kTokenKey, token);
+    co_await writeKey(adoptionStore(), kTokenKey, token);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::ensureFreshAccessToken() {
@@ -214,6 +221,7 @@ QCoro::Task<void> AuthService::logout() {
         m_accessToken.reset();
         m_username.reset();
         m_mode = AuthMode::none;
+        m_storedSessionUnread = false;
     }
     co_await removeSession(store);
 }

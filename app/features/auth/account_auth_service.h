@@ -48,7 +48,10 @@ public:
     const std::optional<QString>& username() const { return m_username; }
     const QString& baseUrl() const { return m_baseUrl; }
 
-    // Restores the stored session; a stored token beginning with "stub-" is discarded.
+    // Restores the stored session; a stored token beginning with "stub-" is discarded. Fails when
+    // the store cannot be read: until the player signs in, registers, continues as a guest or
+    // signs out, a session the program opens by itself (an adopted guest token, a renewed
+    // token) then lasts for this run only, and the stored one is kept for the next start.
     QCoro::Task<void> loadSession();
 
     QCoro::Task<void> adoptGuestSession(QString token);
@@ -77,11 +80,15 @@ public:
 private:
     services::AuthService& online() const;
     void openSession(AuthMode mode, QString token, std::optional<QString> username);
+    // Where a session the program opened by itself is stored: nowhere while the stored session
+    // is unread.
+    SecureStore* adoptionStore() const { return m_storedSessionUnread ? nullptr : m_store; }
 
     QString m_baseUrl;
     QPointer<services::AuthService> m_online;
     SecureStore* m_store;
     AuthMode m_mode = AuthMode::none;
+    bool m_storedSessionUnread = false;
     std::optional<QString> m_accessToken;
     std::optional<QString> m_username;
     QMetaObject::Connection m_subscription;

@@ -11,8 +11,9 @@ GameScreenServices GameScreenServices::standard(const AppSettings& settings) {
     GameScreenServices services;
     const SecureSettingsStorage storage = settings.storage();
     auto queue = services::makePersistentOfflineGameQueue(storage);
-    services.enqueueOfflineGame = [queue](services::OfflineGameDraft draft) {
-        return queue->enqueue(std::move(draft));
+    services.enqueueOfflineGame = [queue](services::OfflineGameDraft draft,
+                                          std::optional<QString> owner) {
+        return queue->enqueue(std::move(draft), std::move(owner));
     };
     services.flushOfflineGames = [storage](QString apiBase, QString token) {
         return services::flushOfflineGames(storage, std::move(apiBase), std::move(token));

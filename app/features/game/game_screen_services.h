@@ -18,8 +18,10 @@ class AudioPlayback;
 // uploaded, the player's ratings and whether the offline engine is there. The defaults are the
 // program's own services; tests replace what they must.
 struct GameScreenServices {
-    // Stores a finished bot game in the upload queue; completes when it is stored.
-    std::function<QCoro::Task<void>(services::OfflineGameDraft)> enqueueOfflineGame;
+    // Stores a finished bot game in the upload queue with the account that played it (its user
+    // id; none without a session); completes when it is stored, fails when it could not be.
+    std::function<QCoro::Task<void>(services::OfflineGameDraft, std::optional<QString> owner)>
+        enqueueOfflineGame;
     // One upload pass of the queued games with the token, against the base URL.
     std::function<QCoro::Task<void>(QString apiBase, QString token)> flushOfflineGames;
     // The player's ratings; no base URL means the default service.

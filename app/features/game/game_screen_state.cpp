@@ -7,6 +7,7 @@
 #include "features/game/game_sfx.h"
 #include "features/game/widgets/matchmaking_panel_labels.h"
 #include "platform/plugin_registry.h"
+#include "services/auth_http_io.h"
 #include "services/auth_service.h"
 #include "services/game_presentation.h"
 #include "theme/app_settings.h"
@@ -295,8 +296,12 @@ QCoro::Task<void> GameScreenState::presentResult(QString result) {
     const auto reasonText = GamePresentation::reasonLabel(m_controller->reason());
     std::optional<QString> ratingLine;
     if (m_controller->mode() == GameMode::localBot) {
-        co_await enqueueOfflineGame();
+        const bool stored = co_await enqueueOfflineGame();
         if (!self) co_return;
+        // The game is held in memory and stored with the next one or the next upload; the player
+        // is not told it was kept when it was not.
+        if (!stored)
+            showNotice(tr("This game could not be saved yet. It will be tried again."), 4000);
         async::detached(flushOfflineGamesBestEffort());
     } else {
         ratingLine = co_await ratingChangeLine();
@@ -310,10 +315,10 @@ QCoro::Task<void> GameScreenState::presentResult(QString result) {
                      ratingLine.value_or(QString()), reportOffered);
 }
 
-QCoro::Task<void> GameScreenState::enqueueOfflineGame() {
+QCoro::Task<bool> GameScreenState::enqueueOfflineGame() {
     const auto level = m_controller->botLevel();
     if (!level || !m_offlineClientGameId || !m_offlineStartedAt || !m_services.enqueueOfflineGame)
-        co_return;
+        co_return true;
     services::OfflineGameDraft game;
     game.clientGameId = *m_offlineClientGameId;
     game.botLevel = *level;
@@ -321,12 +326,15 @@ QCoro::Task<void> GameScreenState::enqueueOfflineGame() {
     game.startedAt = *m_offlineStartedAt;
     game.endedAt = services::offlineTimestampNow();
     game.endReason = m_controller->reason();
+    const auto token = accessToken();
+    std::optional<QString> owner = token ? jwt::subject(*token) : std::nullopt;
     auto enqueue = m_services.enqueueOfflineGame;
     try {
-        co_await enqueue(std::move(game));
+        co_await enqueue(std::move(game), std::move(owner));
     } catch (...) {
-        // A game the store cannot keep is lost; the dialog still shows.
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<void> GameScreenState::flushOfflineGamesBestEffort() {

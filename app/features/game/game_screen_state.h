@@ -161,7 +161,8 @@ private:
     void maybeShowError();
     void maybeShowDrawOffer();
     QCoro::Task<void> presentResult(QString result);
-    QCoro::Task<void> enqueueOfflineGame();
+    // True when the finished bot game is stored.
+    QCoro::Task<bool> enqueueOfflineGame();
     QCoro::Task<void> flushOfflineGamesBestEffort();
     QCoro::Task<std::optional<QString>> ratingChangeLine();
     void rematchOfflineBot();

@@ -68,11 +68,24 @@ QCoro::Task<void> NotificationInbox::markAllRead() {
     co_await storeSeen();
 }
 
+// Adds the ids opened here to those stored, which a refresh may not have been able to read: a
+// store that cannot be read now is not written, and the ids stay read in memory.
 QCoro::Task<void> NotificationInbox::storeSeen() {
     const QPointer<NotificationInbox> self(this);
     const SecureSettingsStorage storage = m_storage;
-    co_await storage.write(QLatin1String(kInboxSeenIdsKey), m_seen.join(u','));
-    if (self) emit self->changed();
+    emit changed();
+    std::optional<QString> stored;
+    try {
+        stored = co_await storage.readChecked(QLatin1String(kInboxSeenIdsKey));
+    } catch (...) {
+        co_return;
+    }
+    if (!self) co_return;
+    QStringList seen = stored ? stored->split(u',', Qt::SkipEmptyParts) : QStringList();
+    for (const QString& id : std::as_const(m_seen))
+        if (!seen.contains(id)) seen.append(id);
+    m_seen = seen;
+    co_await storage.write(QLatin1String(kInboxSeenIdsKey), seen.join(u','));
 }
 
 NotificationInbox& appInbox() {

@@ -1,10 +1,9 @@
 #include "features/update/package_downloader.h"
 
 #include "features/update/update_apply_exception.h"
+#include "platform/private_folder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -82,7 +81,9 @@ PackageDownloader::PackageDownloader() : m_manager(std::make_shared<QNetworkAcce
 
 PackageDownloader::~PackageDownloader() = default;
 
-QCoro::Task<void> PackageDownloader::downloadToFile(QUrl url, QString filePath, Progress progress) {
+QCoro::Task<std::shared_ptr<QFile>>
+PackageDownloader::downloadToFile(QUrl url, std::shared_ptr<const PrivateFolder> folder,
+                                  QString name, Progress progress) {
     // The manager is shared so that it outlives this object while the body streams in.
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
     ReplyPtr reply = startGet(*manager, url);
@@ -92,11 +93,7 @@ QCoro::Task<void> PackageDownloader::downloadToFile(QUrl url, QString filePath, 
         reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
     if (type.contains("text/html")) throw UpdateApplyException(QStringLiteral("not a package"));
 
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        throw std::runtime_error("cannot create the updates folder");
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot open the package file for writing");
+    const std::shared_ptr<QFile> file = folder->createFile(name);
 
     bool lengthOk = false;
     const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthOk);
@@ -105,7 +102,7 @@ QCoro::Task<void> PackageDownloader::downloadToFile(QUrl url, QString filePath, 
     while (true) {
         if (reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(kChunk);
-            if (file.write(chunk) != chunk.size())
+            if (file->write(chunk) != chunk.size())
                 throw std::runtime_error("cannot write the package file");
             received += chunk.size();
             if (reportsProgress && progress)
@@ -116,10 +113,10 @@ QCoro::Task<void> PackageDownloader::downloadToFile(QUrl url, QString filePath, 
         co_await qCoro(&waker, &ReplyWaker::woke);
     }
     throwIfBroken(reply.get());
-    if (!file.flush()) throw std::runtime_error("cannot write the package file");
-    file.close();
+    if (!file->flush()) throw std::runtime_error("cannot write the package file");
     if (received == 0) throw UpdateApplyException(QStringLiteral("empty package"));
     if (progress) progress(1.0);
+    co_return file;
 }
 
 QCoro::Task<QByteArray> PackageDownloader::fetchSmall(QUrl url, qint64 limit) {

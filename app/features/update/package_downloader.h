@@ -6,6 +6,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class PrivateFolder;
+class QFile;
 class QNetworkAccessManager;
 
 // Downloads a release package to a file, chunk by chunk, following at most 5 redirects. The
@@ -19,9 +21,13 @@ public:
     PackageDownloader(const PackageDownloader&) = delete;
     PackageDownloader& operator=(const PackageDownloader&) = delete;
 
-    // Completes when the file is complete. Fails with UpdateApplyException: "download failed",
-    // "download failed (<status>)", "not a package", "empty package"; file errors pass on.
-    QCoro::Task<void> downloadToFile(QUrl url, QString filePath, Progress progress);
+    // Once the reply is a package, makes the file `name` afresh in the folder (never through a
+    // link) and writes the body to it. Yields the file, still open, once it is complete. Fails with
+    // UpdateApplyException: "download failed", "download failed (<status>)", "not a package",
+    // "empty package"; file errors pass on.
+    QCoro::Task<std::shared_ptr<QFile>> downloadToFile(QUrl url,
+                                                       std::shared_ptr<const PrivateFolder> folder,
+                                                       QString name, Progress progress);
     // A small body held in memory (a detached signature): at most `limit` bytes, status 2xx.
     QCoro::Task<QByteArray> fetchSmall(QUrl url, qint64 limit);
 

@@ -1,8 +1,9 @@
 #include "features/update/package_signature.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QList>
 #include <sodium.h>
+#include <stdexcept>
 
 namespace PackageSignature {
 
@@ -35,14 +36,18 @@ std::optional<PublicKey> parsePublicKey(const QString& text) {
     return PublicKey{decoded->mid(2, kKeyIdSize), decoded->mid(2 + kKeyIdSize)};
 }
 
-std::optional<QByteArray> blake2bOfFile(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+QByteArray blake2bOf(QIODevice& package, QIODevice* copy) {
+    if (!package.seek(0)) throw std::runtime_error("cannot read the package");
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(64 * 1024);
-        if (chunk.isEmpty() && file.error() != QFile::NoError) return std::nullopt;
+    while (true) {
+        const QByteArray chunk = package.read(64 * 1024);
+        if (chunk.isEmpty()) {
+            if (!package.atEnd()) throw std::runtime_error("cannot read the package");
+            break;
+        }
+        if (copy && copy->write(chunk) != chunk.size())
+            throw std::runtime_error("cannot write the checked copy of the package");
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()),
                                   size_t(chunk.size()));
     }
@@ -69,8 +74,8 @@ bool namesVersion(const QByteArray& trustedComment, const QString& version) {
 
 } // namespace
 
-bool verifyFile(const QString& filePath, const QByteArray& signatureText,
-                const QString& publisherKey, const QString& expectedVersion) {
+bool verify(QIODevice& package, const QByteArray& signatureText, const QString& publisherKey,
+            const QString& expectedVersion, QIODevice* copy) {
     if (sodium_init() < 0) return false;
     const auto key = parsePublicKey(publisherKey);
     if (!key) return false;
@@ -93,8 +98,8 @@ bool verifyFile(const QString& filePath, const QByteArray& signatureText,
     const auto globalSignature = fromBase64(lines[3].trimmed());
     if (!globalSignature) return false;
 
-    const auto hash = blake2bOfFile(filePath);
-    if (!hash || !verifyDetached(signature, *hash, key->key)) return false;
+    const QByteArray hash = blake2bOf(package, copy);
+    if (!verifyDetached(signature, hash, key->key)) return false;
     if (!verifyDetached(*globalSignature, signature + trustedComment, key->key)) return false;
     return namesVersion(trustedComment, expectedVersion);
 }

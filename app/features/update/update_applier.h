@@ -21,14 +21,20 @@ public:
     virtual QCoro::Task<void> apply(QString downloadUrl, QString version, Progress progress) = 0;
 };
 
-// Downloads into "<temporary>/updates/", checks the publisher's signature (fetched from the
-// package URL + ".sig") and only then opens the package.
+// Downloads into "<cache>/updates/", a folder of this user's alone (see PrivateFolder), checks
+// the publisher's signature (fetched from the package URL + ".sig") and only then opens the
+// package.
+//
+// What is opened is the very bytes that were checked: the check reads the downloaded file through
+// the handle it was written with, and writes each byte it reads into a read-only copy in a new
+// private folder made for this attempt; the system is handed that copy. Replacing the downloaded
+// file after the check does not change what is opened, and no other user can reach either file.
 class IoUpdateApplier final : public UpdateApplier {
 public:
     using Installer = std::function<QCoro::Task<void>(QString filePath)>;
-    using TemporaryDirectory = std::function<QString()>;
+    using CacheDirectory = std::function<QString()>;
 
-    IoUpdateApplier(Installer install, TemporaryDirectory temporaryDirectory,
+    IoUpdateApplier(Installer install, CacheDirectory cacheDirectory,
                     QString publisherKey = BuildConfig::publisherKey());
 
     QCoro::Task<void> apply(QString downloadUrl, QString version, Progress progress) override;
@@ -36,7 +42,7 @@ public:
 private:
     std::shared_ptr<PackageDownloader> m_downloader;
     Installer m_install;
-    TemporaryDirectory m_temporaryDirectory;
+    CacheDirectory m_cacheDirectory;
     QString m_publisherKey;
 };
 

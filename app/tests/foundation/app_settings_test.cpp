@@ -189,6 +189,24 @@ private slots:
         QVERIFY(!storeless.soundEnabled());
     }
 
+    // Values that could not be read are not written over: no appearance migration for a
+    // version that could not be read, no new install identifier over one that could not be.
+    void unreadableValuesAreNotWrittenOver() {
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"},
+                        {"app_theme_style", "warmClub"},
+                        {"usage_install_id", "kept-id"}};
+        store.failingReads = {"appearance_version", "usage_install_id"};
+        AppSettings settings{SecureSettingsStorage(&store)};
+        waitForTask(settings.hydrateLocal());
+        QVERIFY(!settings.appearanceMigrationPending());
+        QCOMPARE(settings.appThemeStyle(), AppThemeStyle::warmClub);
+        const QString id = waitForTask(settings.usageInstallId());
+        QVERIFY(QRegularExpression(kUuidPattern).match(id).hasMatch());
+        QCOMPARE(store.values.value("app_theme_style"), "warmClub");
+        QCOMPARE(store.values.value("usage_install_id"), "kept-id");
+    }
+
     void settersStoreAndNotify_data() {
         QTest::addColumn<SettingsAction>("action");
         QTest::addColumn<QStringList>("writes");

@@ -251,6 +251,28 @@ private slots:
         QCOMPARE(f.state.resultShown(), false);
     }
 
+    // A game the store refuses is not presented as kept: the player is told, the game stays
+    // listed from memory, and it is stored once the store takes it.
+    void aBotGameTheStoreRefusesIsNotPresentedAsKept() {
+        ScreenFixture f;
+        QVERIFY(f.openConnected());
+        waitForTask(f.state.startOfflineBotTask(1));
+        f.store.failingWrites.insert(services::kOfflineGameQueueKey);
+        f.controller()->resign();
+        QTRY_COMPARE(f.results.size(), 1);
+        QCOMPARE(f.noticeTexts(),
+                 QStringList{"This game could not be saved yet. It will be tried again."});
+        QCOMPARE(f.notices.first().milliseconds, 4000);
+        QCOMPARE(f.queuedWhenShown, 1);
+        QVERIFY(!f.store.values.contains(services::kOfflineGameQueueKey));
+        QTRY_VERIFY(f.rest.seen.contains("/api/v1/me/games/offline"));
+
+        f.store.failingWrites.clear();
+        waitForTask(f.queue->retryHeld());
+        QVERIFY(f.store.values.value(services::kOfflineGameQueueKey)
+                    .contains(*f.state.offlineClientGameId()));
+    }
+
     void anIllegalMoveShowsInvalidMoveForOneSecond() {
         ScreenFixture f;
         QVERIFY(f.openConnected());

@@ -65,8 +65,9 @@ public:
         GameScreenServices services;
         auto queue = services::makePersistentOfflineGameQueue(settings->storage());
         this->queue = queue;
-        services.enqueueOfflineGame = [queue](services::OfflineGameDraft draft) {
-            return queue->enqueue(std::move(draft));
+        services.enqueueOfflineGame = [queue](services::OfflineGameDraft draft,
+                                              std::optional<QString> owner) {
+            return queue->enqueue(std::move(draft), std::move(owner));
         };
         const SecureSettingsStorage storage = settings->storage();
         services.flushOfflineGames = [storage](QString apiBase, QString token) {

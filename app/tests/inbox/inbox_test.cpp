@@ -92,6 +92,24 @@ private slots:
         QCOMPARE(f.inbox.unreadCount(), unread);
     }
 
+    // Read marks that could not be read are not written over: a mark made meanwhile is added
+    // to them once the store answers.
+    void unreadableReadMarksAreKept() {
+        Fixture f;
+        f.store.values.insert(kInboxSeenIdsKey, QStringLiteral("ann:a1"));
+        f.store.failingReads.insert(kInboxSeenIdsKey);
+        waitForTask(f.inbox.refresh(std::nullopt));
+        QCOMPARE(f.inbox.unreadCount(), 2);
+        waitForTask(f.inbox.markRead("ann:a2"));
+        QCOMPARE(f.inbox.unreadCount(), 1);
+        QCOMPARE(f.store.values.value(kInboxSeenIdsKey), QStringLiteral("ann:a1"));
+
+        f.store.failingReads.clear();
+        waitForTask(f.inbox.markAllRead());
+        QCOMPARE(f.inbox.unreadCount(), 0);
+        QCOMPARE(f.store.values.value(kInboxSeenIdsKey), QStringLiteral("ann:a1,ann:a2"));
+    }
+
     void unusableRepliesMeanNoAnnouncements_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

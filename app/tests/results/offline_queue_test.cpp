@@ -1,3 +1,4 @@
+#include "platform/secure_store.h"
 #include "services/offline_game_draft.h"
 #include "services/offline_game_queue.h"
 #include "support/memory_secure_store.h"
@@ -194,6 +195,65 @@ private slots:
         QVERIFY(store.writeLog.isEmpty());
         waitForTask(queue->remove(QStringLiteral("b")));
         QCOMPARE(ids(waitForTask(queue->pending())), QStringList{"a"});
+    }
+
+    // A store that fails is never taken for an empty queue: the queued games stay stored, the
+    // new game is reported as not stored, is still listed, and is written with the next change.
+    void failingStoreKeepsEveryGame_data() {
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("read fails") << true << false;
+        QTest::newRow("write fails") << false << true;
+        QTest::newRow("both fail") << true << true;
+    }
+    void failingStoreKeepsEveryGame() {
+        QFETCH(bool, readFails);
+        QFETCH(bool, writeFails);
+        MemorySecureStore store;
+        auto queue = makePersistentOfflineGameQueue(SecureSettingsStorage(&store));
+        waitForTask(queue->enqueue(draft(QStringLiteral("a"))));
+        waitForTask(queue->enqueue(draft(QStringLiteral("b"))));
+        const QString before = store.values.value(kOfflineGameQueueKey);
+
+        if (readFails) store.failingReads.insert(kOfflineGameQueueKey);
+        if (writeFails) store.failingWrites.insert(kOfflineGameQueueKey);
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError,
+                                 waitForTask(queue->enqueue(draft(QStringLiteral("c")))));
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, waitForTask(queue->remove(QStringLiteral("a"))));
+        QCOMPARE(store.values.value(kOfflineGameQueueKey), before);
+
+        // The store answers again: the game held in memory is listed, and the next change of
+        // the queue, made through another queue object, stores it with the others.
+        store.failingReads.clear();
+        store.failingWrites.clear();
+        QCOMPARE(ids(waitForTask(queue->pending())), (QStringList{"a", "b", "c"}));
+        waitForTask(makePersistentOfflineGameQueue(SecureSettingsStorage(&store))
+                        ->enqueue(draft(QStringLiteral("d"))));
+        auto fresh = makePersistentOfflineGameQueue(SecureSettingsStorage(&store));
+        QCOMPARE(ids(waitForTask(fresh->pending())), (QStringList{"a", "b", "c", "d"}));
+        const auto stored = Json::parse(store.values.value(kOfflineGameQueueKey).toStdString());
+        QCOMPARE(stored.size(), size_t(4));
+    }
+
+    // Each stored game names the account that played it; entries stored before owners were kept
+    // read as having none, and the upload body is the draft alone.
+    void ownersAreStoredWithTheirGames() {
+        MemorySecureStore store;
+        const QString legacy = QString::fromStdString(draft(QStringLiteral("old")).toJson().dump());
+        store.values.insert(kOfflineGameQueueKey, "[" + legacy + "]");
+        auto queue = makePersistentOfflineGameQueue(SecureSettingsStorage(&store));
+        waitForTask(queue->enqueue(draft(QStringLiteral("mine")), QStringLiteral("42")));
+        waitForTask(queue->enqueue(draft(QStringLiteral("foreign")), QStringLiteral("7")));
+
+        const auto games = waitForTask(queue->queued());
+        QCOMPARE(games.size(), 3);
+        QVERIFY(!games[0].owner.has_value());
+        QCOMPARE(games[1].owner, std::optional<QString>("42"));
+        QCOMPARE(games[2].owner, std::optional<QString>("7"));
+        const auto stored = Json::parse(store.values.value(kOfflineGameQueueKey).toStdString());
+        QVERIFY(!stored[0].contains("owner"));
+        QVERIFY(stored[1]["owner"] == Json("42"));
+        QVERIFY(!games[1].draft.toJson().contains("owner"));
     }
 
     // A game finished while an upload pass removes another one must survive: the two

@@ -1,4 +1,5 @@
 #include "offline_games_server.h"
+#include "platform/secure_store.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
 #include "session/fake_game_service.h"
@@ -41,6 +42,32 @@ void enqueue(SecureStore& store, const QStringList& ids) {
 
 void flush(SecureStore& store, const QString& base, const QString& token = QStringLiteral("tok")) {
     waitForTask(flushOfflineGames(SecureSettingsStorage(&store), base, token));
+}
+
+QStringList storedIds(const MemorySecureStore& store) {
+    QStringList out;
+    for (const auto& entry :
+         nlohmann::json::parse(store.values.value(kOfflineGameQueueKey).toStdString()))
+        out.append(QString::fromStdString(entry["client_game_id"].get<std::string>()));
+    return out;
+}
+
+// An access token of the account `subject`, as the service signs them (the client reads the
+// claims only).
+QString tokenOf(const QByteArray& subject) {
+    const auto part = [](const QByteArray& json) {
+        return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
+                               part(R"({"sub":")" + subject + R"(","exp":4102444800})") +
+                               ".c2lnbmF0dXJl");
+}
+
+// A stored queue entry as the game screen stores it: the draft with the account that played it.
+QString entryOf(const QString& id, std::optional<QString> owner) {
+    auto json = draft(id).toJson();
+    if (owner) json["owner"] = owner->toStdString();
+    return QString::fromStdString(json.dump());
 }
 
 } // namespace
@@ -138,6 +165,79 @@ private slots:
         flush(store, server.base(), QString());
         QCOMPARE(server.seen.size(), 0);
         QCOMPARE(queuedIds(store), QStringList{"a"});
+    }
+
+    // A game that the store refused is held in memory: the next pass stores it once the store
+    // answers, or uploads it while the store still refuses.
+    void aGameTheStoreRefusedIsKeptForTheNextPass() {
+        OfflineGamesServer server;
+        MemorySecureStore store;
+        enqueue(store, {"a"});
+        store.failingWrites.insert(kOfflineGameQueueKey);
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, enqueue(store, {"b"}));
+        QCOMPARE(storedIds(store), QStringList{"a"});
+        store.failingWrites.clear();
+        flush(store, refusingBase());
+        QCOMPARE(storedIds(store), (QStringList{"a", "b"}));
+
+        store.failingWrites.insert(kOfflineGameQueueKey);
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, enqueue(store, {"c"}));
+        flush(store, server.base());
+        QCOMPARE(server.seen.size(), 3);
+        QCOMPARE(server.seen.last().body,
+                 QByteArray::fromStdString(draft(QStringLiteral("c")).toJson().dump()));
+        store.failingWrites.clear();
+        flush(store, server.base());
+        QCOMPARE(queuedIds(store), QStringList());
+    }
+
+    // A failed read of the queue fails the pass and writes nothing over the stored games.
+    void anUnreadableQueueIsNotWrittenOver() {
+        OfflineGamesServer server;
+        MemorySecureStore store;
+        enqueue(store, {"a", "b"});
+        store.failingReads.insert(kOfflineGameQueueKey);
+        store.writeLog.clear();
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, flush(store, server.base()));
+        QCOMPARE(server.seen.size(), 0);
+        QVERIFY(store.writeLog.isEmpty());
+        store.failingReads.clear();
+        QCOMPARE(queuedIds(store), (QStringList{"a", "b"}));
+    }
+
+    // Each game goes up under the account that played it; games without an owner (played
+    // without a session, or queued before owners were kept) go up under the account at hand.
+    void gamesGoUpUnderTheAccountThatPlayedThem_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QStringList>("uploaded");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("account 42")
+            << tokenOf("42") << QStringList{"mine", "legacy"} << QStringList{"theirs"};
+        QTest::newRow("account 7")
+            << tokenOf("7") << QStringList{"theirs", "legacy"} << QStringList{"mine"};
+        QTest::newRow("a token naming no account")
+            << "opaque" << QStringList{"legacy"} << QStringList{"mine", "theirs"};
+    }
+    void gamesGoUpUnderTheAccountThatPlayedThem() {
+        QFETCH(QString, token);
+        QFETCH(QStringList, uploaded);
+        QFETCH(QStringList, left);
+        OfflineGamesServer server;
+        MemorySecureStore store;
+        store.values.insert(kOfflineGameQueueKey, "[" + entryOf("mine", QStringLiteral("42")) +
+                                                      "," + entryOf("theirs", QStringLiteral("7")) +
+                                                      "," + entryOf("legacy", std::nullopt) + "]");
+        flush(store, server.base(), token);
+        QStringList sent;
+        for (const auto& seen : server.seen) {
+            QCOMPARE(seen.authorization, "Bearer " + token.toLatin1());
+            QVERIFY(!seen.body.contains("owner"));
+            sent.append(QString::fromStdString(
+                nlohmann::json::parse(seen.body.toStdString())["client_game_id"]
+                    .get<std::string>()));
+        }
+        QCOMPARE(sent, uploaded);
+        QCOMPARE(queuedIds(store), left);
     }
 
     // Two flushes side by side, through two uploaders, join one pass: each game goes up once.

@@ -488,9 +488,25 @@ private slots:
         QCOMPARE(left, keysLeft);
     }
 
+    // A stored session that could not be read is reported, and a session the program opens by
+    // itself afterwards is not stored over it; the player's own choice is.
     void loadSessionReportsAStoreFailure() {
+        m_store->values.insert(QStringLiteral("auth_mode"), QStringLiteral("registered"));
+        m_store->values.insert(QStringLiteral("auth_token"), QStringLiteral("stored-token"));
         m_store->failingReads.insert(QStringLiteral("auth_token"));
         QCOMPARE(failureOf(m_account->loadSession()), QStringLiteral("read failed"));
+        m_store->failingReads.clear();
+
+        const QString guest = waitForTask(m_online->replaceRejectedGuest());
+        QVERIFY(m_account->accessToken() == guest);
+        QCOMPARE(m_account->mode(), AuthMode::guest);
+        waitForTask(m_account->applyAccessToken(guest));
+        QCOMPARE(stored("auth_mode"), QStringLiteral("registered"));
+        QCOMPARE(stored("auth_token"), QStringLiteral("stored-token"));
+
+        waitForTask(m_account->continueAsGuest());
+        QCOMPARE(stored("auth_mode"), QStringLiteral("guest"));
+        QCOMPARE(stored("auth_token"), m_account->accessToken().value_or(QString()));
     }
 
     void usernameFromDisplayName_data() {

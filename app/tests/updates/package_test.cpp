@@ -3,14 +3,18 @@
 #include "features/update/update_apply_exception.h"
 #include "minisign_writer.h"
 #include "platform/clipboard.h"
+#include "platform/private_folder.h"
 #include "platform/url_launcher.h"
 #include "raw_http_server.h"
 #include "support/wait_for.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +34,52 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
+
+// The folders of checked copies that the applier left in "<cache>/updates".
+QStringList checkedCopies(const QString& cache) {
+    return QDir(cache + "/updates").entryList({"checked-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                    : -1;
+}
+
+// Release 1.2.0 with a good signature of its publisher, served under the machine's own host name,
+// which the URL rule lets through and which resolves to loopback here.
+struct SignedRelease {
+    const QByteArray package{"a package of the publisher\n"};
+    MinisignWriter publisher;
+    RawHttpServer server;
+
+    SignedRelease() {
+        server.responses["/dl/brevane-1.2.0.tar.gz"] =
+            RawHttpServer::response(200, "application/gzip", package);
+        server.responses["/dl/brevane-1.2.0.tar.gz.sig"] = RawHttpServer::response(
+            200, "text/plain", publisher.sign(package, "timestamp:1 version:1.2.0"));
+    }
+    static bool reachable() {
+        const QString host = QHostInfo::localHostName();
+        return !host.isEmpty() && QHostInfo::fromName(host).addresses().contains(
+                                      QHostAddress(QHostAddress::LocalHost));
+    }
+    QString url() const {
+        return QStringLiteral("http://%1:%2/dl/brevane-1.2.0.tar.gz")
+            .arg(QHostInfo::localHostName())
+            .arg(server.server.serverPort());
+    }
+    // Applies the release with `cache` as the user's cache folder; what the installer was given.
+    QString apply(const QString& cache, std::function<void(const QString&)> installer = {}) {
+        IoUpdateApplier applier(
+            [installer](QString path) -> QCoro::Task<void> {
+                if (installer) installer(path);
+                co_return;
+            },
+            [cache] { return cache; }, QString::fromLatin1(publisher.publicKeyLine()));
+        return failureOf([&] { waitForTask(applier.apply(url(), "1.2.0", [](double) {})); });
+    }
+};
 
 class RecordingLauncher final : public UrlLauncher {
 public:
@@ -103,11 +153,13 @@ private slots:
         RawHttpServer server;
         server.responses["/pkg"] = reply;
         QTemporaryDir dir;
+        const auto folder = PrivateFolder::open(dir.path() + "/updates");
         const QString target = dir.path() + "/updates/pkg";
         PackageDownloader downloader;
         QList<double> reports;
         QCOMPARE(failureOf([&] {
-                     waitForTask(downloader.downloadToFile(QUrl(server.base() + "/pkg"), target,
+                     waitForTask(downloader.downloadToFile(QUrl(server.base() + "/pkg"), folder,
+                                                           "pkg",
                                                            [&](double f) { reports.append(f); }));
                  }),
                  failure);
@@ -129,12 +181,13 @@ private slots:
             server.responses[QStringLiteral("/r%1").arg(i)] = RawHttpServer::redirect(
                 server.base() + (i == 0 ? "/pkg" : "/r" + QString::number(i - 1)));
         QTemporaryDir dir;
+        const auto folder = PrivateFolder::open(dir.path());
         PackageDownloader downloader;
-        waitForTask(downloader.downloadToFile(QUrl(server.base() + "/r4"), dir.path() + "/a", {}));
+        waitForTask(downloader.downloadToFile(QUrl(server.base() + "/r4"), folder, "a", {}));
         QCOMPARE(readFile(dir.path() + "/a"), QByteArray("bytes"));
         QCOMPARE(failureOf([&] {
-                     waitForTask(downloader.downloadToFile(QUrl(server.base() + "/r5"),
-                                                           dir.path() + "/b", {}));
+                     waitForTask(
+                         downloader.downloadToFile(QUrl(server.base() + "/r5"), folder, "b", {}));
                  }),
                  QStringLiteral("download failed"));
     }
@@ -145,10 +198,10 @@ private slots:
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/pkg").arg(probe.serverPort()));
         probe.close();
         QTemporaryDir dir;
+        const auto folder = PrivateFolder::open(dir.path());
         PackageDownloader downloader;
-        QCOMPARE(
-            failureOf([&] { waitForTask(downloader.downloadToFile(url, dir.path() + "/a", {})); }),
-            QStringLiteral("download failed"));
+        QCOMPARE(failureOf([&] { waitForTask(downloader.downloadToFile(url, folder, "a", {})); }),
+                 QStringLiteral("download failed"));
     }
 
     // The whole apply: a package is opened only with a good signature of the publisher that
@@ -214,8 +267,94 @@ private slots:
                  }),
                  failure);
         const QString target = dir.path() + "/updates/brevane-1.2.0.tar.gz";
-        QCOMPARE(opened, failure.isEmpty() ? QStringList{target} : QStringList());
         QCOMPARE(readFile(target), package);
+        // What is opened is a checked copy; a package that fails leaves none.
+        QCOMPARE(opened.size(), failure.isEmpty() ? 1 : 0);
+        if (!opened.isEmpty()) {
+            QVERIFY(opened.first() != target);
+            QVERIFY(opened.first().endsWith("/brevane-1.2.0.tar.gz"));
+            QCOMPARE(readFile(opened.first()), package);
+        }
+        QCOMPARE(checkedCopies(dir.path()).size(), opened.size());
+    }
+
+    // The updates folder is the user's own: made private when absent; a link in its place, or
+    // a folder open to other users, is refused before anything is fetched.
+    void theUpdatesFolderIsPrivate_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("absent") << "nothing"
+                                << "";
+        QTest::newRow("a link to another folder") << "link"
+                                                  << "/updates: is a symbolic link";
+        QTest::newRow("open to others") << "open"
+                                        << "/updates: is open to other users";
+    }
+    void theUpdatesFolderIsPrivate() {
+        QFETCH(QString, planted);
+        QFETCH(QString, failure);
+        if (!SignedRelease::reachable())
+            QSKIP("the machine's host name does not resolve to 127.0.0.1");
+        QTemporaryDir cache;
+        const QString updates = cache.path() + "/updates";
+        QVERIFY(QDir(cache.path()).mkdir("elsewhere"));
+        if (planted == "link") QVERIFY(QFile::link(cache.path() + "/elsewhere", updates));
+        if (planted == "open") QVERIFY(::mkdir(QFile::encodeName(updates).constData(), 0755) == 0);
+        SignedRelease release;
+        const QString result = release.apply(cache.path());
+        if (failure.isEmpty()) {
+            QCOMPARE(result, QString());
+            QCOMPARE(modeOf(updates), 0700);
+        } else {
+            QVERIFY2(result.startsWith("other: ") && result.endsWith(failure), qPrintable(result));
+            QVERIFY(release.server.hits.isEmpty());
+        }
+        QVERIFY(QDir(cache.path() + "/elsewhere").isEmpty());
+    }
+
+    // A link planted where the package goes is replaced, never written through.
+    void aLinkAtTheDownloadPathIsNotFollowed() {
+        if (!SignedRelease::reachable())
+            QSKIP("the machine's host name does not resolve to 127.0.0.1");
+        QTemporaryDir cache;
+        const QString updates = cache.path() + "/updates";
+        QVERIFY(::mkdir(QFile::encodeName(updates).constData(), 0700) == 0);
+        QFile victim(cache.path() + "/victim");
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("keep");
+        victim.close();
+        QVERIFY(QFile::link(victim.fileName(), updates + "/brevane-1.2.0.tar.gz"));
+        SignedRelease release;
+        QCOMPARE(release.apply(cache.path()), QString());
+        QCOMPARE(readFile(victim.fileName()), QByteArray("keep"));
+        QVERIFY(!QFileInfo(updates + "/brevane-1.2.0.tar.gz").isSymLink());
+        QCOMPARE(readFile(updates + "/brevane-1.2.0.tar.gz"), release.package);
+    }
+
+    // The downloaded file replaced after its check (as another program could) is not what the
+    // system opens: it opens the checked bytes, from a read-only copy.
+    void aPackageSwappedAfterTheCheckIsNotWhatIsOpened() {
+        if (!SignedRelease::reachable())
+            QSKIP("the machine's host name does not resolve to 127.0.0.1");
+        QTemporaryDir cache;
+        const QString downloaded = cache.path() + "/updates/brevane-1.2.0.tar.gz";
+        SignedRelease release;
+        QByteArray opened;
+        int openedMode = -1;
+        QCOMPARE(release.apply(cache.path(),
+                               [&](const QString& path) {
+                                   QFile::remove(downloaded);
+                                   QFile swapped(downloaded);
+                                   QVERIFY(swapped.open(QIODevice::WriteOnly));
+                                   swapped.write("not the publisher's");
+                                   swapped.close();
+                                   opened = readFile(path);
+                                   openedMode = modeOf(path);
+                               }),
+                 QString());
+        QCOMPARE(opened, release.package);
+        QCOMPARE(openedMode, 0400);
+        QCOMPARE(readFile(downloaded), QByteArray("not the publisher's"));
     }
 
     void refusedUrlIsNeverFetched() {
