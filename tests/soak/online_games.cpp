@@ -105,7 +105,10 @@ QCoro::Task<void> playPairGame(SoakPlayer& a, SoakPlayer& b, QString timeControl
         auto aPlays = playSide(a, *pa, Stop::atEnd, 0, deadline);
         co_await playSide(b, *pb, Stop::pause, plies, deadline);
         if (!over(*pb)) deleted = co_await b.deleteAccount();
-        pb->dispose(); // the App leaves the game screen after a deletion
+        if (deleted)
+            pb->dispose(); // the App leaves the game screen after a deletion
+        else
+            co_await playSide(b, *pb, Stop::resign, 0, deadline); // back to the game: it resigns
         co_await std::move(aPlays);
     } else {
         // One of them resigns after a while; the other plays on until the end.

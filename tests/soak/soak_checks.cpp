@@ -55,8 +55,10 @@ void checkHistory(const SoakPlayer& player, const QJsonArray& history, SoakLedge
             game.opponent + (game.opponentDeletedAccount ? QStringLiteral(", who then deleted "
                                                                           "the account")
                                                          : QString());
+        // A game called off before both sides moved is unrated and kept nowhere.
+        const int expected = game.result == QLatin1String("*") ? 0 : 1;
         const int times = seen.value(game.gameId);
-        if (times != 1) {
+        if (times != expected) {
             ledger.fail(player.name(), QStringLiteral("finished game in history once"),
                         QStringLiteral("game %1 against %2 (%3 after %4 moves) is in the history "
                                        "%5 times")
@@ -65,6 +67,7 @@ void checkHistory(const SoakPlayer& player, const QJsonArray& history, SoakLedge
                             .arg(times));
             continue;
         }
+        if (expected == 0) continue;
         const QJsonObject entry = entries.value(game.gameId);
         if (entry.value(QStringLiteral("result")).toString() != resultFor(game))
             ledger.fail(player.name(), QStringLiteral("result in history"),

@@ -1,6 +1,7 @@
 #include "soak_player.h"
 
 #include "core/async.h"
+#include "services/auth_http_io.h"
 #include "services/cookie_client.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
@@ -86,7 +87,7 @@ void SoakPlayer::observe(const std::optional<QString>& token, const QString& whe
 
 QCoro::Task<void> SoakPlayer::startApp() {
     // The App closes: its services go, their late replies touch nothing.
-    if (m_account) m_account.release()->deleteLater();
+    m_account.reset();
     if (m_online) {
         m_online->dispose();
         m_online.release()->deleteLater();
@@ -94,18 +95,20 @@ QCoro::Task<void> SoakPlayer::startApp() {
     if (m_settings) m_settings.release()->deleteLater();
 
     m_online = std::make_unique<services::AuthService>([this] { return makeClient(); }, m_apiBase);
-    m_account = std::make_unique<features::auth::AuthService>(m_apiBase, *m_online, &m_keyring);
+    m_account = std::shared_ptr<features::auth::AuthService>(
+        new features::auth::AuthService(m_apiBase, *m_online, &m_keyring),
+        [](features::auth::AuthService* account) { account->deleteLater(); });
     co_await m_account->loadSession();
     if (m_registered && m_account->mode() != AuthMode::registered)
         m_ledger.fail(m_name, QStringLiteral("stayed signed in"),
                       QStringLiteral("the App started signed out"));
     m_settings = std::make_unique<AppSettings>(SecureSettingsStorage(&m_keyring), m_apiBase);
+    m_settings->setTokenProvider(m_account);
     co_await m_settings->hydrateLocal();
     co_await ensureSession();
     const auto token = co_await m_account->ensureFreshAccessToken();
     m_ledger.count(QStringLiteral("renewals"));
     observe(token, QStringLiteral("start-up"));
-    m_settings->setAccessToken(token);
     try {
         co_await async::completesWithin(m_settings->hydrateFromServer(), 8s);
     } catch (...) {
@@ -162,7 +165,6 @@ QCoro::Task<void> SoakPlayer::changeSetting(bool fromSettingsScreen) {
         const auto token = co_await m_account->ensureFreshAccessToken();
         m_ledger.count(QStringLiteral("renewals"));
         observe(token, QStringLiteral("the settings screen"));
-        m_settings->setAccessToken(token);
     }
     if (m_random() % 2 == 0) {
         int level = 1 + static_cast<int>(m_random() % 7);
@@ -272,6 +274,24 @@ QCoro::Task<void> SoakPlayer::signOutAndIn() {
                   QStringLiteral("the sign-in with the right password failed for 5 s"));
 }
 
+QCoro::Task<bool> SoakPlayer::accountIsGone() {
+    // A deletion whose answer was lost (a cut connection, a killed service, the time limit) may
+    // still have happened: the player signs in again to see. Refused credentials mean the account
+    // is gone; a sign-in that works means it is still there, and the player is in it again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        try {
+            co_await m_account->login(m_username, m_password);
+            observe(m_account->accessToken(), QStringLiteral("the sign-in after a deletion"));
+            co_return false;
+        } catch (const AuthException& e) {
+            if (e.message().startsWith(QLatin1String("login failed: 401"))) co_return true;
+        } catch (...) {
+        }
+        co_await async::sleep(500ms);
+    }
+    co_return false;
+}
+
 QCoro::Task<bool> SoakPlayer::deleteAccount() {
     if (!m_registered) co_return false;
     bool deleted = false;
@@ -279,7 +299,7 @@ QCoro::Task<bool> SoakPlayer::deleteAccount() {
         deleted = co_await m_account->deleteAccount(m_password);
     } catch (...) {
     }
-    if (!deleted) {
+    if (!deleted && !co_await accountIsGone()) {
         m_ledger.count(QStringLiteral("deletions refused"));
         co_return false;
     }

@@ -77,6 +77,8 @@ public:
     features::auth::AuthMode mode() const;
 
 private:
+    // After a deletion that did not answer: whether the account is gone all the same.
+    QCoro::Task<bool> accountIsGone();
     QCoro::Task<std::shared_ptr<HttpClient>> makeClient();
     // Checks a token the App handed over against the account the player should have.
     void observe(const std::optional<QString>& token, const QString& where);
@@ -96,7 +98,8 @@ private:
     FailingSecureStore m_keyring;
 
     std::unique_ptr<services::AuthService> m_online;
-    std::unique_ptr<features::auth::AuthService> m_account;
+    // Shared with the settings, which ask it for the token of the moment.
+    std::shared_ptr<features::auth::AuthService> m_account;
     std::unique_ptr<AppSettings> m_settings;
     services::RatingService m_ratings;
     services::GameHistoryService m_history;
