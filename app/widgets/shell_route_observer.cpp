@@ -21,7 +21,11 @@ void ShellRouteObserver::didPop(QObject* route) {
 
 void ShellRouteObserver::didRemove(QObject* route) {
     removeRoute(route);
-    update();
+    // A navigator removes its routes while it is being destroyed, and listeners of the current
+    // route may be items torn down with it: they hear of the change after this step.
+    if (takeCurrentRoute())
+        QMetaObject::invokeMethod(
+            this, [this] { emit currentRouteChanged(); }, Qt::QueuedConnection);
 }
 
 void ShellRouteObserver::didReplace(QObject* oldRoute, QObject* newRoute, const QString& name) {
@@ -45,7 +49,7 @@ void ShellRouteObserver::removeRoute(const QObject* route) {
     }
 }
 
-void ShellRouteObserver::update() {
+bool ShellRouteObserver::takeCurrentRoute() {
     QString current;
     for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
         if (!it->name.isEmpty()) {
@@ -53,7 +57,11 @@ void ShellRouteObserver::update() {
             break;
         }
     }
-    if (current == m_current) return;
+    if (current == m_current) return false;
     m_current = current;
-    emit currentRouteChanged();
+    return true;
+}
+
+void ShellRouteObserver::update() {
+    if (takeCurrentRoute()) emit currentRouteChanged();
 }

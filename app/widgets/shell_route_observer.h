@@ -45,6 +45,8 @@ private:
         QString name;
     };
     void removeRoute(const QObject* route);
+    // Takes the name of the topmost named route as the current one; true when it changed.
+    bool takeCurrentRoute();
     void update();
 
     QList<Entry> m_routes;

@@ -108,7 +108,9 @@ void checkPairs(SoakLedger& ledger) {
             first.insert(game.gameId, &game);
             continue;
         }
-        if (other->result != game.result || other->playerSide == game.playerSide)
+        // A game called off before both moved has no winner to agree on, nor sides to tell.
+        const bool calledOff = game.result == QLatin1String("*");
+        if (other->result != game.result || (!calledOff && other->playerSide == game.playerSide))
             ledger.fail(game.player, QStringLiteral("same result as the opponent"),
                         QStringLiteral("game %1: %2 saw %3 as side %4, %5 saw %6 as side %7")
                             .arg(game.gameId, game.player, game.result)
