@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using features::auth::AuthMode;
@@ -20,6 +22,7 @@ class SessionStartupTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<FixedAppDirectories> m_dirs;
+    std::vector<std::unique_ptr<MemorySecureStore>> m_stores;
 
     QCoro::Task<std::shared_ptr<HttpClient>> makeClient(SecureStore* store) {
         co_return co_await createAuthClient(*m_dirs, store);
@@ -64,7 +67,9 @@ private slots:
         FakeGameService service;
         FaultyPeer silent(FaultyPeer::Silent);
         const QString base = serviceSilent ? silent.base() : service.base();
-        MemorySecureStore store;
+        // Start-up leaves its session request running past its time limit (the silent service's
+        // row): the store it writes to must outlive the row, as the keyring outlives start-up.
+        MemorySecureStore& store = *m_stores.emplace_back(std::make_unique<MemorySecureStore>());
         QString token;
         if (storedToken == "guest") token = FakeGameService::jwtFor("guest-9", true, 600);
         if (storedToken == "expired guest") token = FakeGameService::jwtFor("guest-9", true, -60);
