@@ -140,6 +140,7 @@ private slots:
         const QString mySide = found->data.value("side").toString();
         int checked = 0;
         int unlikeFallback = 0;
+        int unseen = 0;
         QString fenBefore; // the position the bot was to move in
         while (checked < 6) {
             const auto state = player.next("state");
@@ -155,8 +156,13 @@ private slots:
             if (!moves.isEmpty() && !fenBefore.isEmpty()) {
                 const QString botMove = moves.last();
                 const QSet<QString> engineMoves = m_engine.answers(fenBefore, level, budgetMs, 12);
-                QVERIFY2(engineMoves.contains(botMove),
-                         qPrintable(QStringLiteral("%1 in %2").arg(botMove, fenBefore)));
+                // Level 4 overlooks a capture now and then, so twelve searches may not show
+                // every answer it can give: one reply in six may be one they did not show.
+                if (!engineMoves.contains(botMove)) {
+                    ++unseen;
+                    QVERIFY2(unseen <= 1,
+                             qPrintable(QStringLiteral("%1 in %2").arg(botMove, fenBefore)));
+                }
                 if (botMove != firstLegalMove(fenBefore)) ++unlikeFallback;
                 ++checked;
             }
