@@ -7,7 +7,6 @@
 //   BREVANE_SOAK_MINUTES=30 build/test/tests/soak/day_of_use_soak_test
 // BREVANE_SOAK_SEED=N repeats a run's schedule of steps and faults (the seed is printed).
 #include "core/async.h"
-#include "engine_oracle.h"
 #include "fault_injector.h"
 #include "loopback_proxy.h"
 #include "pair_day.h"
@@ -15,6 +14,7 @@
 #include "soak_checks.h"
 #include "soak_ledger.h"
 #include "soak_player.h"
+#include "support/engine_oracle.h"
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>

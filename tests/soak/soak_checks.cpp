@@ -1,10 +1,10 @@
 #include "soak_checks.h"
 
 #include "core/async.h"
-#include "engine_oracle.h"
 #include "services/offline_game_queue.h"
 #include "soak_ledger.h"
 #include "soak_player.h"
+#include "support/engine_oracle.h"
 #include "theme/secure_settings_storage.h"
 
 #include <QJsonArray>
@@ -216,7 +216,8 @@ void checkBotMoves(const EngineOracle& engine, SoakLedger& ledger) {
             if (static_cast<int>(ply % 2) != game.playerSide) {
                 ++replies;
                 const QString fen = QString::fromStdString(board.fen());
-                const QStringList answers = engine.answers(fen, game.botLevel, 3);
+                const QStringList answers =
+                    engine.answers(fen, game.botLevel, 1000, 3); // the service's budget per move
                 if (!answers.contains(move)) {
                     ++foreign;
                     if (example.isEmpty())

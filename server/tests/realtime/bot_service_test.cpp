@@ -2,12 +2,11 @@
 // the service is run from, refuses the bot when the engine is missing, and keeps to its clock
 // when many games ask for it at once.
 #include "rt_test_support.h"
+#include "support/engine_oracle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLibrary>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <chess/game.h>
@@ -18,36 +17,6 @@ using rt::Player;
 using rt::ServerProcess;
 
 namespace {
-
-// The engine library as built, called directly.
-class Engine {
-public:
-    Engine() : m_library(QStringLiteral(ZAHAK_LIBRARY_PATH)) {
-        m_setPosition = reinterpret_cast<SetPosition>(m_library.resolve("ZahakSetPosition"));
-        m_bestMove = reinterpret_cast<BestMove>(m_library.resolve("ZahakBestMoveAtLevel"));
-    }
-    bool loaded() const { return m_setPosition && m_bestMove; }
-    // Every move the engine gives for `fen` at `level` in `tries` searches.
-    QSet<QString> answers(const QString& fen, int level, qint64 budgetMs, int tries) {
-        QSet<QString> moves;
-        for (int i = 0; i < tries; ++i) {
-            std::array<char, 16> out{};
-            if (m_setPosition(fen.toUtf8().constData()) == 0 &&
-                m_bestMove(level, budgetMs, out.data(), static_cast<std::int32_t>(out.size()),
-                           nullptr) == 0)
-                moves.insert(QString::fromLatin1(out.data()));
-        }
-        return moves;
-    }
-
-private:
-    using SetPosition = std::int32_t (*)(const char*);
-    using BestMove = std::int32_t (*)(std::int32_t, std::int64_t, char*, std::int32_t,
-                                      std::int16_t*);
-    QLibrary m_library;
-    SetPosition m_setPosition = nullptr;
-    BestMove m_bestMove = nullptr;
-};
 
 // The first legal move in the rules library's order: what a bot without an engine would play.
 QString firstLegalMove(const QString& fen) {
@@ -101,7 +70,7 @@ struct BotGame {
 class BotServiceTest : public QObject {
     Q_OBJECT
 
-    Engine m_engine;
+    EngineOracle m_engine{QStringLiteral(ZAHAK_LIBRARY_PATH)};
 
 private slots:
     void initTestCase() { QVERIFY(m_engine.loaded()); }
@@ -155,7 +124,7 @@ private slots:
             const QStringList moves = rt::movesOf(*state);
             if (!moves.isEmpty() && !fenBefore.isEmpty()) {
                 const QString botMove = moves.last();
-                const QSet<QString> engineMoves = m_engine.answers(fenBefore, level, budgetMs, 12);
+                const QStringList engineMoves = m_engine.answers(fenBefore, level, budgetMs, 12);
                 // Level 4 overlooks a capture now and then, so twelve searches may not show
                 // every answer it can give: one reply in six may be one they did not show.
                 if (!engineMoves.contains(botMove)) {
@@ -167,9 +136,9 @@ private slots:
                 ++checked;
             }
             // A quiet, sensible reply keeps the positions ordinary.
-            const QSet<QString> replies = m_engine.answers(fen, level, budgetMs, 1);
+            const QStringList replies = m_engine.answers(fen, level, budgetMs, 1);
             QVERIFY(!replies.isEmpty());
-            const QString reply = *replies.begin();
+            const QString reply = replies.first();
             chess::Game game;
             QVERIFY(game.loadFen(fen.toStdString()));
             QVERIFY(game.makeMove(reply.toStdString()));
