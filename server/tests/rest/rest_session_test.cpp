@@ -312,20 +312,27 @@ private slots:
     void expiredCredentialsArePrunedWhileRunning() {
         const Session session = guestOf(m_quick);
         const QString path = QDir(m_quick.dataDir()).filePath("brevane.sqlite");
-        const auto rows = [&path] {
+        const auto rows = [&path](const QString& hash) {
             Database db(path);
-            return db.scalar("SELECT COUNT(*) FROM refresh_tokens WHERE token_hash = ?", {"lapsed"})
+            return db.scalar("SELECT COUNT(*) FROM refresh_tokens WHERE token_hash = ?", {hash})
                 .toInt();
         };
-        {
+        const auto insert = [&](const QString& hash, qint64 expiresAt) {
             Database db(path);
-            db.exec("INSERT INTO refresh_tokens (token_hash, family, user_id, used, expires_at) "
-                    "VALUES (?, ?, ?, 1, ?)",
-                    {"lapsed", "lapsed", session.userId.toLongLong(),
-                     QDateTime::currentSecsSinceEpoch() - 1});
-        }
-        QCOMPARE(rows(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(rows(), 0, 10000);
+            return db
+                .exec("INSERT INTO refresh_tokens (token_hash, family, user_id, used, expires_at) "
+                      "VALUES (?, ?, ?, 1, ?)",
+                      {hash, hash, session.userId.toLongLong(), expiresAt})
+                .numRowsAffected();
+        };
+        // The pruning pass of this service runs every tenth of a second, so the lapsed row may be
+        // gone before it can be looked at: the insert's own count shows that it was there.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // The live row goes in first, so the pass that removes the lapsed one has seen it too.
+        QCOMPARE(insert("current", now + 3600), 1);
+        QCOMPARE(insert("lapsed", now - 1), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rows("lapsed"), 0, 10000);
+        QCOMPARE(rows("current"), 1);
         QCOMPARE(refreshOn(m_quick, session.refreshCookie).status, 200);
     }
 
