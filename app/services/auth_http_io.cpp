@@ -52,8 +52,8 @@ bool guestClaim(const Json& claims) {
 
 } // namespace
 
-AuthException::AuthException(QString message)
-    : m_message(std::move(message)), m_what(text().toStdString()) {}
+AuthException::AuthException(QString message, int status)
+    : m_message(std::move(message)), m_what(text().toStdString()), m_status(status) {}
 
 TokenPair parseTokenResponse(const QByteArray& text) {
     std::optional<Json> parsed;
@@ -76,7 +76,8 @@ TokenPair parseTokenResponse(const QByteArray& text) {
 
 AuthException refusedExchange(const char* what, int status, const QString& body) {
     return AuthException(QString::fromLatin1(what) + QStringLiteral(" failed: ") +
-                         QString::number(status) + QLatin1Char(' ') + body);
+                             QString::number(status) + QLatin1Char(' ') + body,
+                         status);
 }
 
 bool jwt::isExpired(const QString& token, QDateTime now) {

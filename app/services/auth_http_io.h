@@ -12,14 +12,17 @@
 // message.
 class AuthException : public std::exception {
 public:
-    explicit AuthException(QString message);
+    explicit AuthException(QString message, int status = 0);
     const QString& message() const { return m_message; }
+    // The HTTP status of the refusal; 0 when the service gave no answer of its own.
+    int status() const { return m_status; }
     QString text() const { return QStringLiteral("AuthException: ") + m_message; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     QString m_message;
     std::string m_what;
+    int m_status = 0;
 };
 
 // A token response that is not JSON at all. The message names where the text stops being JSON

@@ -15,6 +15,9 @@ constexpr char kLoginPath[] = "/api/v1/login";
 constexpr char kRegisterPath[] = "/api/v1/register";
 constexpr char kLogoutPath[] = "/api/v1/logout";
 constexpr char kAccountPath[] = "/api/v1/me";
+// The service answers a refresh credential it no longer holds (missing, unknown, reused or
+// expired) with 401.
+constexpr int kRefreshRefusedStatus = 401;
 
 bool looksClosed(const char* message) {
     return QString::fromUtf8(message).toLower().contains(QLatin1String("client is already closed"));
@@ -177,6 +180,7 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
     const QPointer<AuthService> self(this);
     const QString base = apiBase.value_or(m_defaultApiBase);
     std::exception_ptr refreshError;
+    bool credentialRefused = false;
     // Named, not made inside co_await: GCC 12 destroys such a temporary twice. Each is called at
     // once by join, while the service is known to be there.
     async::SharedFlights<QString>::Start refresh = [self, base] {
@@ -184,6 +188,9 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
     };
     try {
         co_return co_await m_refreshes.join(base, std::move(refresh));
+    } catch (const AuthException& refusal) {
+        credentialRefused = refusal.status() == kRefreshRefusedStatus;
+        refreshError = std::current_exception();
     } catch (...) {
         refreshError = std::current_exception();
     }
@@ -194,6 +201,10 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
         std::rethrow_exception(refreshError);
     }
     if (hasToken && !jwt::isExpired(*m_accessToken)) co_return QString(*m_accessToken);
+    // Only a refresh credential that the service refused means the session is gone. A service
+    // that is down, busy or cut off keeps the player's session (a guest's rating and games) for
+    // the next try instead of giving it up for a new guest.
+    if (!credentialRefused) std::rethrow_exception(refreshError);
     async::SharedFlights<QString>::Start openGuest = [self, base] {
         return self->openAnnouncedGuest(base);
     };

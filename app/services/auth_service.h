@@ -39,7 +39,8 @@ public:
     ~AuthService() override;
 
     // A usable access token: a renewed one, else the current one (unexpired, with the guest
-    // fallback), else a new guest session's token, which is announced.
+    // fallback), else — when the service refused the refresh credential — a new guest session's
+    // token, which is announced. A refresh that failed otherwise (no answer, 5xx, 429) fails.
     //
     // One renewal at a time: the service takes a second use of a refresh credential as theft, so
     // every call that arrives while a refresh is on its way awaits that same refresh, and while a

@@ -66,6 +66,18 @@ bool matched(const GameController& c) {
     return c.gameId().has_value();
 }
 
+// What a player's game screen shows of a game that did not end, for the failure report.
+QString stateOf(const GameController& c) {
+    return QStringLiteral("; the screen: connection %1, %2 plies confirmed, %3 on the board, "
+                          "playing %4, clocks %5/%6 ms, last code \"%7\"")
+        .arg(c.property("wsState").toString())
+        .arg(c.serverMoves().size())
+        .arg(c.game().moves().size())
+        .arg(c.playerSide() == 0 ? QStringLiteral("White") : QStringLiteral("Black"))
+        .arg(c.property("clockWhiteMs").toString(), c.property("clockBlackMs").toString(),
+             c.property("lastCode").toString());
+}
+
 } // namespace
 
 QCoro::Task<void> playPairGame(SoakPlayer& a, SoakPlayer& b, QString timeControl,
@@ -124,11 +136,12 @@ QCoro::Task<void> playPairGame(SoakPlayer& a, SoakPlayer& b, QString timeControl
             record(ledger, *me, *c, other->name(), 0, deleted && c == pa);
         } else {
             ledger.fail(me->name(), QStringLiteral("game ended"),
-                        QStringLiteral("game %1 against %2 did not end within %3 s%4")
+                        QStringLiteral("game %1 against %2 did not end within %3 s%4%5")
                             .arg(c->gameId().value_or(QString()), other->name())
                             .arg(kGameLimit.count())
                             .arg(deleted ? QStringLiteral(" after the opponent deleted the account")
-                                         : QString()));
+                                         : QString(),
+                                 stateOf(*c)));
         }
     }
     if (over(*pa)) ledger.count(QStringLiteral("online games finished"));
@@ -162,9 +175,10 @@ QCoro::Task<void> playBotGame(SoakPlayer& player, int level, QString timeControl
         ledger.count(QStringLiteral("bot games finished"));
     } else {
         ledger.fail(player.name(), QStringLiteral("game ended"),
-                    QStringLiteral("bot game %1 did not end within %2 s")
+                    QStringLiteral("bot game %1 did not end within %2 s%3")
                         .arg(c->gameId().value_or(QString()))
-                        .arg(kGameLimit.count()));
+                        .arg(kGameLimit.count())
+                        .arg(stateOf(*c)));
     }
     c->dispose();
 }

@@ -220,12 +220,14 @@ private slots:
         QCOMPARE(refresh.header("X-Brevane-Client"), QByteArray("brevane-quillan"));
     }
 
-    // The refresh always fails here: the service has no session for this client.
+    // The refresh always fails here: the service has no session for this client (401), or it
+    // answers that it cannot serve the request now.
     void ensureAccessTokenFallbacks_data() {
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("fallback");
         QTest::addColumn<int>("accountMode");
         QTest::addColumn<QString>("outcome"); // "current", "new guest" or the failure text
+        QTest::addColumn<int>("refreshStatus");
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QString validGuest =
             claimsToken({{"sub", "g9"}, {"guest", true}, {"exp", now + 600}});
@@ -235,17 +237,26 @@ private slots:
         const int none = int(AuthMode::none);
         const int guest = int(AuthMode::guest);
         const int registered = int(AuthMode::registered);
-        QTest::newRow("valid guest token kept") << validGuest << true << guest << "current";
+        QTest::newRow("valid guest token kept") << validGuest << true << guest << "current" << 401;
         QTest::newRow("expired guest token replaced")
-            << expiredGuest << true << guest << "new guest";
-        QTest::newRow("no token, new guest") << QString() << true << none << "new guest";
+            << expiredGuest << true << guest << "new guest" << 401;
+        QTest::newRow("no token, new guest") << QString() << true << none << "new guest" << 401;
         QTest::newRow("registered player not taken over by the announcement")
-            << expiredUser << true << registered << "new guest";
+            << expiredUser << true << registered << "new guest" << 401;
         QTest::newRow("without fallback an expired token is yielded")
-            << expiredUser << false << registered << "current";
+            << expiredUser << false << registered << "current" << 401;
         QTest::newRow("without fallback and token the refresh error")
-            << QString() << false << none
-            << "AuthException: refresh request failed: 401 no session";
+            << QString() << false << none << "AuthException: refresh request failed: 401 no session"
+            << 401;
+        // A service that is busy or restarting has not ended the session: the guest keeps it.
+        QTest::newRow("expired guest token, service unavailable")
+            << expiredGuest << true << guest
+            << "AuthException: refresh request failed: 503 try later" << 503;
+        QTest::newRow("expired guest token, too many requests")
+            << expiredGuest << true << guest
+            << "AuthException: refresh request failed: 429 try later" << 429;
+        QTest::newRow("valid guest token kept, service unavailable")
+            << validGuest << true << guest << "current" << 503;
     }
 
     void ensureAccessTokenFallbacks() {
@@ -253,6 +264,15 @@ private slots:
         QFETCH(bool, fallback);
         QFETCH(int, accountMode);
         QFETCH(QString, outcome);
+        QFETCH(int, refreshStatus);
+        if (refreshStatus != 401)
+            m_service->overrides.insert(
+                "/api/v1/refresh",
+                [refreshStatus](const QHttpServerRequest&) -> std::optional<QHttpServerResponse> {
+                    return QHttpServerResponse(
+                        QByteArray("text/plain"), QByteArray("try later"),
+                        static_cast<QHttpServerResponse::StatusCode>(refreshStatus));
+                });
         const auto mode = AuthMode(accountMode);
         if (mode == AuthMode::registered)
             waitForTask(m_account->adoptRegisteredSession(current));
