@@ -279,8 +279,10 @@ std::optional<SanShape> sanShape(std::string_view text) {
 }
 
 // The move the SAN text names: exactly as the library writes it (check marks optional), or
-// else the one legal move that fits a loosely written text.
-std::optional<Move> findSanMove(const Position& pos, std::string_view text) {
+// else the one legal move that fits a loosely written text. `fits` counts the legal moves
+// that fit it, so that an ambiguous text can be told from an illegal one.
+std::optional<Move> findSanMove(const Position& pos, std::string_view text, int& fits) {
+    fits = 0;
     if (auto m = parseSan(pos, text)) return m;
     const auto shape = sanShape(text);
     if (!shape) return std::nullopt;
@@ -291,10 +293,10 @@ std::optional<Move> findSanMove(const Position& pos, std::string_view text) {
             continue;
         if (shape->fromFile >= 0 && fileOf(m.from()) != shape->fromFile) continue;
         if (shape->fromRank >= 0 && rankOf(m.from()) != shape->fromRank) continue;
-        if (found) return std::nullopt;
+        ++fits;
         found = m;
     }
-    return found;
+    return fits == 1 ? found : std::nullopt;
 }
 
 bool looksLikeMove(std::string_view text) {
@@ -441,10 +443,13 @@ std::optional<PgnGame> PgnReader::next(PgnError* error) {
 
         if (isResult(t.text)) return finish(std::string(t.text));
         if (t.text.find_first_not_of("0123456789") == std::string_view::npos) continue;
-        const auto move = findSanMove(game.game.position(), t.text);
+        int fits = 0;
+        const auto move = findSanMove(game.game.position(), t.text, fits);
         if (!move) {
-            return fail(t.line, (looksLikeMove(t.text) ? "illegal move " : "unknown token ") +
-                                    std::string(t.text));
+            const char* what = fits > 1                ? "ambiguous move "
+                               : looksLikeMove(t.text) ? "illegal move "
+                                                       : "unknown token ";
+            return fail(t.line, what + std::string(t.text));
         }
         game.game.makeMove(*move);
         game.notes.emplace_back();

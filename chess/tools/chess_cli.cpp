@@ -13,8 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -86,13 +84,23 @@ int playCommand(std::string_view fen, int count, char** moves) {
     return 0;
 }
 
+bool readFile(const char* path, std::string& content) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
 enum class PgnOutput { Games, Fens };
 
 int pgnCommand(const char* path, PgnOutput output) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) return bad(std::string("cannot read ") + path);
-    const std::string content = text.str();
+    std::string content;
+    if (!readFile(path, content)) return bad(std::string("cannot read ") + path);
     chess::PgnReader reader(content);
     chess::PgnError error;
     bool first = true;
