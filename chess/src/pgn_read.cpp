@@ -232,7 +232,7 @@ bool isCastling(std::string_view text) {
 }
 
 // What a SAN text says about its move, however loosely written: "Ngf3" where "Nf3" would do,
-// "e8Q" for "e8=Q", "Nb1-c3", "exd6" written "ed6" is not covered (the target is ambiguous).
+// "e8Q" or "e8q" for "e8=Q", "Nb1-c3", "ed5" for "exd5"; check marks are ignored.
 struct SanShape {
     PieceType piece = Pawn;
     int fromFile = -1;
@@ -278,14 +278,15 @@ std::optional<SanShape> sanShape(std::string_view text) {
     return shape;
 }
 
-// The move the SAN text names: exactly as the library writes it (check marks optional), or
-// else the one legal move that fits a loosely written text. `fits` counts the legal moves
-// that fit it, so that an ambiguous text can be told from an illegal one.
+// The move the SAN text names, however loosely written. A text that fits exactly one legal
+// move names it (SAN that the library writes always does); castling goes by its letters.
+// `fits` counts the legal moves that fit, so that an ambiguous text can be told from an
+// illegal one. Matching by the text's parts, rather than writing the SAN of every legal move,
+// keeps reading fast.
 std::optional<Move> findSanMove(const Position& pos, std::string_view text, int& fits) {
     fits = 0;
-    if (auto m = parseSan(pos, text)) return m;
     const auto shape = sanShape(text);
-    if (!shape) return std::nullopt;
+    if (!shape) return parseSan(pos, text);
     std::optional<Move> found;
     for (Move m : MoveList(pos)) {
         if (m.isCastling() || m.to() != shape->to ||

@@ -1,10 +1,9 @@
 #include "chess/chess.h"
 #include "chess/pgn.h"
+#include "random_games.h"
 
 #include <QRegularExpression>
 #include <QTest>
-#include <random>
-
 namespace {
 
 QString join(const std::vector<std::string>& list) {
@@ -161,33 +160,17 @@ private slots:
 
     // Many random games in one file: every one comes back, moves, SAN and position alike.
     void generatedGamesRoundTrip() {
-        std::mt19937 random(20261217);
-        std::vector<chess::PgnGame> games;
-        int castles = 0, enPassants = 0, promotions = 0, checks = 0;
-        std::string text;
-        for (int g = 0; g < 300; ++g) {
-            chess::PgnGame game;
-            game.setTag("Round", std::to_string(g + 1));
-            const int plies = 20 + static_cast<int>(random() % 200);
-            for (int ply = 0; ply < plies && !game.game.isGameOver(); ++ply) {
-                const auto moves = game.game.legalMoves();
-                const chess::Move m = moves[random() % moves.size()];
+        const auto games = chess::testing::randomGames(300, 20261217);
+        int castles = 0, enPassants = 0, promotions = 0;
+        for (const auto& game : games) {
+            for (chess::Move m : game.game.moves()) {
                 castles += m.isCastling();
                 enPassants += m.isEnPassant();
                 promotions += m.isPromotion();
-                game.game.makeMove(m);
-                checks += game.game.position().inCheck();
-                game.notes.emplace_back();
-                if (ply % 17 == 3) game.notes.back().nags.push_back(ply % 7);
-                if (ply % 29 == 5)
-                    game.notes.back().comments.push_back("ply " + std::to_string(ply));
             }
-            game.result = game.game.resultText();
-            if (g) text += '\n';
-            text += chess::writePgn(game);
-            games.push_back(std::move(game));
         }
-        QVERIFY(castles > 0 && enPassants > 0 && promotions > 0 && checks > 0);
+        QVERIFY(castles > 0 && enPassants > 0 && promotions > 0);
+        const std::string text = chess::testing::pgnFile(games);
         checkLineLengths(text);
 
         chess::PgnError error;
