@@ -331,6 +331,9 @@ private slots:
                                 "[White \"w\"]\n[Black \"b\"]\n[Result \"*\"]\n\n";
         QTest::newRow("illegal move") << tags + "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Nf6 *\n"
                                       << 0 << "line 12: illegal move Nf6";
+        QTest::newRow("lines counted through comments and CRLF")
+            << QByteArray("{two\nlines} 1. e4 ; to the end\r\ne5 {x}\r\n\r\n2. Ke3 *") << 0
+            << "line 5: illegal move Ke3";
         QTest::newRow("move after mate")
             << QByteArray("1. f3 e5 2. g4 Qh4# 3. e4 0-1") << 0 << "line 1: illegal move e4";
         QTest::newRow("ambiguous move")
