@@ -1,4 +1,6 @@
 #include "chess/chess.h"
+#include "chess/pgn.h"
+#include "random_games.h"
 #include "stockfish_pipe.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +96,38 @@ void fenRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 4);
 }
 
+// PGN of 10,000 random games (the tests' generator): writing them all, reading them all.
+const std::vector<chess::PgnGame>& benchGames() {
+    static const auto games = chess::testing::randomGames(10000, 20261217);
+    return games;
+}
+
+void pgnWrite(benchmark::State& state) {
+    const auto& games = benchGames();
+    for (auto _ : state) {
+        const std::string text = chess::testing::pgnFile(games);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void pgnRead(benchmark::State& state) {
+    const std::string text = chess::testing::pgnFile(benchGames());
+    std::size_t count = 0;
+    for (auto _ : state) {
+        chess::PgnReader reader(text);
+        count = 0;
+        while (reader.next())
+            ++count;
+    }
+    if (count != benchGames().size()) state.SkipWithError("a game was not read back");
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(count),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(perftCounted, startpos_d6, chess::StartFen.data(), 6)
@@ -112,5 +146,7 @@ BENCHMARK_CAPTURE(perftAllPlayed, startpos_d6, chess::StartFen.data(), 6)
 BENCHMARK_CAPTURE(perftAllPlayed, kiwipete_d5, Kiwipete, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(sanOfLongGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fenRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pgnWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(pgnRead)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

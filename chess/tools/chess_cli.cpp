@@ -1,10 +1,15 @@
-// chess-cli: perft counts and move replay for people who work on the rules core.
+// chess-cli: perft counts, move replay and PGN files for people who work on the rules core.
 //
 //   chess-cli perft "<FEN>|startpos" <depth>
 //   chess-cli play "<FEN>|startpos" <uci> <uci> ...
+//   chess-cli pgn FILE       every game of the file again, in the export form
+//   chess-cli pgn-fen FILE   the FEN after each game's last move, one a line
 //
-// Bad input prints one line on stderr and exits with status 2.
+// Bad input prints one line on stderr and exits with status 2. A broken game in a PGN file
+// prints the games before it, then one line on stderr with the line and the reason, and exits
+// with status 1.
 #include "chess/chess.h"
+#include "chess/pgn.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +20,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: chess-cli perft <FEN|startpos> <depth> | chess-cli play <FEN|startpos> "
-               "<uci>...\n",
+               "<uci>... | chess-cli pgn FILE | chess-cli pgn-fen FILE\n",
                stderr);
     return 2;
 }
@@ -79,6 +84,40 @@ int playCommand(std::string_view fen, int count, char** moves) {
     return 0;
 }
 
+bool readFile(const char* path, std::string& content) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+enum class PgnOutput { Games, Fens };
+
+int pgnCommand(const char* path, PgnOutput output) {
+    std::string content;
+    if (!readFile(path, content)) return bad(std::string("cannot read ") + path);
+    chess::PgnReader reader(content);
+    chess::PgnError error;
+    bool first = true;
+    while (const auto game = reader.next(&error)) {
+        if (output == PgnOutput::Fens) {
+            std::printf("%s\n", game->game.fen().c_str());
+        } else {
+            std::printf("%s%s", first ? "" : "\n", chess::writePgn(*game).c_str());
+        }
+        first = false;
+    }
+    if (error.line == 0) return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "chess-cli: %s: %s\n", path, error.text().c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +128,9 @@ int main(int argc, char** argv) {
         return perftCommand(argv[2], argv[3]);
     }
     if (command == "play") return playCommand(argv[2], argc - 3, argv + 3);
+    if (command == "pgn" || command == "pgn-fen") {
+        if (argc != 3) return usage();
+        return pgnCommand(argv[2], command == "pgn" ? PgnOutput::Games : PgnOutput::Fens);
+    }
     return usage();
 }

@@ -42,6 +42,30 @@ Json historyEntry(const PlayerGame& row) {
                 {"rating_delta", delta}};
 }
 
+Json sideEntry(const GameSide& side, const QString& name) {
+    return Json{{"name", name.toStdString()},
+                {"id", side.userId ? Json(std::to_string(*side.userId)) : Json(nullptr)},
+                {"bot_level", nullable(side.botLevel)},
+                {"rating_before", nullable(side.ratingBefore)},
+                {"rating_after", nullable(side.ratingAfter)}};
+}
+
+// The history entry with what a replay and a PGN of the game need besides: the moves (UCI,
+// from the standard start position), the result as "1-0", "0-1", "1/2-1/2" or "*", the start
+// time and both sides by colour.
+Json gameRecord(const PlayerGame& row) {
+    Json record = historyEntry(row);
+    Json moves = Json::array();
+    for (const QString& move : row.game.moves)
+        moves.push_back(move.toStdString());
+    record["moves"] = std::move(moves);
+    record["game_result"] = row.game.result.toStdString();
+    record["started_at"] = Api::isoUtc(row.game.startedAt);
+    record["white"] = sideEntry(row.game.white, row.asWhite ? row.playerName : row.opponentName);
+    record["black"] = sideEntry(row.game.black, row.asWhite ? row.opponentName : row.playerName);
+    return record;
+}
+
 Json opponentEntry(const OpponentStats& stats) {
     return Json{
         {"opponent_key", stats.key.toStdString()},
@@ -109,6 +133,18 @@ void addGameRoutes(GameService& service, HttpServer& http) {
             games.push_back(historyEntry(row));
         return HttpResponse::json(200, Json{{"games", games}});
     });
+    // Another player's game is answered as no game at all, so that ids cannot be probed.
+    http.route(
+        "GET", QStringLiteral("/api/v1/me/games/{}"), [&service](const HttpRequest& request) {
+            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+            if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+            const auto row =
+                service.games().gameOf(std::get<Account>(caller).id, request.pathArgument);
+            if (!row)
+                return HttpResponse::error(404, QStringLiteral("not_found"),
+                                           QStringLiteral("No such game."));
+            return HttpResponse::json(200, gameRecord(*row));
+        });
     http.route(
         "GET", QStringLiteral("/api/v1/me/opponents"), [&service](const HttpRequest& request) {
             auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());

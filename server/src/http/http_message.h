@@ -18,6 +18,8 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QHostAddress remoteAddress;
+    // For a route whose path ends in "/{}": the last segment of the requested path.
+    QString pathArgument;
 
     // The first header named `name` (case-insensitive), empty when absent.
     QByteArray header(QByteArrayView name) const;

@@ -113,28 +113,43 @@ void HttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* s
         HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route.")));
 }
 
+void HttpServer::dispatchTo(Routes::const_iterator route, const HttpRequest& request,
+                            Answer answer) {
+    const auto handler = route->second.find(request.method);
+    if (handler != route->second.end()) {
+        try {
+            handler->second(request, answer);
+        } catch (const std::exception&) {
+            answer(HttpResponse::error(500, QStringLiteral("internal"),
+                                       QStringLiteral("The service failed to answer.")));
+        }
+        return;
+    }
+    QByteArray allow;
+    for (const auto& [method, unused] : route->second)
+        allow += (allow.isEmpty() ? "" : ", ") + method;
+    HttpResponse refusal = HttpResponse::error(
+        405, QStringLiteral("method_not_allowed"),
+        QStringLiteral("%1 is not allowed here.").arg(QString::fromLatin1(request.method)));
+    refusal.addHeader("Allow", allow);
+    answer(std::move(refusal));
+}
+
 void HttpServer::dispatch(const HttpRequest& request, Answer answer) {
     const auto route = m_routes.find(request.path);
     if (route != m_routes.end()) {
-        const auto handler = route->second.find(request.method);
-        if (handler != route->second.end()) {
-            try {
-                handler->second(request, answer);
-            } catch (const std::exception&) {
-                answer(HttpResponse::error(500, QStringLiteral("internal"),
-                                           QStringLiteral("The service failed to answer.")));
-            }
+        dispatchTo(route, request, std::move(answer));
+        return;
+    }
+    const qsizetype slash = request.path.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0 && slash + 1 < request.path.size()) {
+        const auto pattern = m_routes.find(request.path.left(slash + 1) + QStringLiteral("{}"));
+        if (pattern != m_routes.end()) {
+            HttpRequest withArgument = request;
+            withArgument.pathArgument = request.path.mid(slash + 1);
+            dispatchTo(pattern, withArgument, std::move(answer));
             return;
         }
-        QByteArray allow;
-        for (const auto& [method, unused] : route->second)
-            allow += (allow.isEmpty() ? "" : ", ") + method;
-        HttpResponse refusal = HttpResponse::error(
-            405, QStringLiteral("method_not_allowed"),
-            QStringLiteral("%1 is not allowed here.").arg(QString::fromLatin1(request.method)));
-        refusal.addHeader("Allow", allow);
-        answer(std::move(refusal));
-        return;
     }
     if (m_fallback && (request.method == "GET" || request.method == "HEAD")) {
         if (auto response = m_fallback(request)) {

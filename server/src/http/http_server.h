@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 
-// The service's HTTP front: a router of exact paths with per-method handlers, refusals as JSON
+// The service's HTTP front: a router of exact paths with per-method handlers (a path ending in
+// "/{}" takes any one non-empty last segment, handed over as HttpRequest::pathArgument; an exact
+// path comes first), refusals as JSON
 // (404 for an unknown path, 405 with "Allow" for a known path and another method, 413 for an
 // oversized body), and one log line per request: method, path, status and milliseconds. The
 // line never holds the query, headers or body, so tokens, cookies and passwords stay out of it.
@@ -47,10 +49,12 @@ protected:
 
 private:
     void dispatch(const HttpRequest& request, Answer answer);
+    using Routes = std::map<QString, std::map<QByteArray, DeferredHandler>>;
+    void dispatchTo(Routes::const_iterator route, const HttpRequest& request, Answer answer);
     Answer makeAnswer(const QHttpServerRequest& request, QTcpSocket* socket, QByteArray method,
                       QString path);
 
-    std::map<QString, std::map<QByteArray, DeferredHandler>> m_routes;
+    Routes m_routes;
     Fallback m_fallback;
     Logger m_logger;
     qsizetype m_maxBody = defaultMaxBodyBytes;

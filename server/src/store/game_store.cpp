@@ -44,9 +44,7 @@ const QString selectGames = QStringLiteral(
     "g.time_control, g.category, g.moves, g.result, g.end_reason, g.rated, g.started_at, "
     "g.ended_at, g.client_game_id "
     "FROM games g LEFT JOIN users wu ON wu.id = g.white_user_id "
-    "LEFT JOIN users bu ON bu.id = g.black_user_id "
-    "WHERE g.white_user_id = ? OR g.black_user_id = ? "
-    "ORDER BY g.ended_at DESC, g.started_at DESC, g.id DESC");
+    "LEFT JOIN users bu ON bu.id = g.black_user_id ");
 
 // Text columns are NOT NULL; a null QString would bind as NULL.
 QString text(const QString& value) {
@@ -100,33 +98,53 @@ std::optional<QString> GameStore::findUpload(qint64 uploaderId, const QString& c
     return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
 }
 
+namespace {
+
+// A row of selectGames seen from `userId`'s side.
+PlayerGame readPlayerGame(const QSqlQuery& q, qint64 userId) {
+    PlayerGame row;
+    FinishedGame& g = row.game;
+    g.id = q.value(0).toString();
+    g.white = {readId(q.value(1)), readInt(q.value(3)), readInt(q.value(7)), readInt(q.value(8))};
+    g.black = {readId(q.value(2)), readInt(q.value(4)), readInt(q.value(9)), readInt(q.value(10))};
+    g.timeControl = q.value(11).toString();
+    g.category = q.value(12).toString();
+    const QString moves = q.value(13).toString();
+    g.moves = moves.isEmpty() ? QStringList() : moves.split(QLatin1Char(' '));
+    g.result = q.value(14).toString();
+    g.endReason = q.value(15).toString();
+    g.rated = q.value(16).toInt() != 0;
+    g.startedAt = QDateTime::fromMSecsSinceEpoch(q.value(17).toLongLong(), Qt::UTC);
+    g.endedAt = QDateTime::fromMSecsSinceEpoch(q.value(18).toLongLong(), Qt::UTC);
+    g.clientGameId = q.value(19).toString();
+    row.asWhite = g.white.userId == userId;
+    row.playerName = q.value(row.asWhite ? 5 : 6).toString();
+    row.opponentName = row.asWhite ? sideName(g.black, q.value(6).toString())
+                                   : sideName(g.white, q.value(5).toString());
+    return row;
+}
+
+} // namespace
+
 std::vector<PlayerGame> GameStore::gamesOf(qint64 userId, int limit) {
-    QSqlQuery q = m_db.exec(selectGames + QStringLiteral(" LIMIT ?"), {userId, userId, limit});
+    QSqlQuery q =
+        m_db.exec(selectGames + QStringLiteral("WHERE g.white_user_id = ? OR g.black_user_id = ? "
+                                               "ORDER BY g.ended_at DESC, g.started_at DESC, "
+                                               "g.id DESC LIMIT ?"),
+                  {userId, userId, limit});
     std::vector<PlayerGame> list;
-    while (q.next()) {
-        PlayerGame row;
-        FinishedGame& g = row.game;
-        g.id = q.value(0).toString();
-        g.white = {readId(q.value(1)), readInt(q.value(3)), readInt(q.value(7)),
-                   readInt(q.value(8))};
-        g.black = {readId(q.value(2)), readInt(q.value(4)), readInt(q.value(9)),
-                   readInt(q.value(10))};
-        g.timeControl = q.value(11).toString();
-        g.category = q.value(12).toString();
-        const QString moves = q.value(13).toString();
-        g.moves = moves.isEmpty() ? QStringList() : moves.split(QLatin1Char(' '));
-        g.result = q.value(14).toString();
-        g.endReason = q.value(15).toString();
-        g.rated = q.value(16).toInt() != 0;
-        g.startedAt = QDateTime::fromMSecsSinceEpoch(q.value(17).toLongLong(), Qt::UTC);
-        g.endedAt = QDateTime::fromMSecsSinceEpoch(q.value(18).toLongLong(), Qt::UTC);
-        g.clientGameId = q.value(19).toString();
-        row.asWhite = g.white.userId == userId;
-        row.opponentName = row.asWhite ? sideName(g.black, q.value(6).toString())
-                                       : sideName(g.white, q.value(5).toString());
-        list.push_back(std::move(row));
-    }
+    while (q.next())
+        list.push_back(readPlayerGame(q, userId));
     return list;
+}
+
+std::optional<PlayerGame> GameStore::gameOf(qint64 userId, const QString& id) {
+    QSqlQuery q = m_db.exec(
+        selectGames +
+            QStringLiteral("WHERE g.id = ? AND (g.white_user_id = ? OR g.black_user_id = ?)"),
+        {id, userId, userId});
+    if (!q.next()) return std::nullopt;
+    return readPlayerGame(q, userId);
 }
 
 qint64 GameStore::uploadCount(qint64 uploaderId) {

@@ -38,6 +38,7 @@ struct FinishedGame {
 struct PlayerGame {
     FinishedGame game;
     bool asWhite = true;
+    QString playerName;   // the account's own username
     QString opponentName; // username, "Bot level N", or the name left by a deleted account
 };
 
@@ -73,6 +74,8 @@ public:
 
     // `userId`'s games, newest first.
     std::vector<PlayerGame> gamesOf(qint64 userId, int limit);
+    // The game with this id when `userId` played in it; nothing otherwise.
+    std::optional<PlayerGame> gameOf(qint64 userId, const QString& id);
     // `userId`'s opponents, most recently met first, totalled by the database.
     std::vector<OpponentStats> opponentsOf(qint64 userId, int limit);
 

@@ -1,7 +1,9 @@
+#include "chess/pgn.h"
 #include "rating/rating_store.h"
 #include "server_fixture.h"
 #include "store/account_store.h"
 #include "store/database.h"
+#include "store/game_store.h"
 #include "store/report_store.h"
 
 #include <QDir>
@@ -290,6 +292,132 @@ private slots:
         const auto mine = m_server.get("/api/v1/me/ratings", steady.access).at("ratings").toArray();
         QCOMPARE(mine[2].toObject()["rank"].toInt(), 2);
         QVERIFY(mine[2].toObject()["rd"].toDouble() <= 110.0);
+    }
+
+    // A game from History, replayed and written as PGN from what the service answers.
+    void gameRecordCarriesItsMoves() {
+        const Session session = guest();
+        const HttpReply upload =
+            m_server.post("/api/v1/me/games/offline", foolsMate, session.access);
+        QCOMPARE(upload.status, 200);
+        const QString id = upload.at("id").toString();
+        const HttpReply reply = m_server.get("/api/v1/me/games/" + id, session.access);
+        QCOMPARE(reply.status, 200);
+        const QJsonObject record = reply.object();
+
+        // The history entry's members, as the list gives them, and the record's own.
+        const auto listed =
+            m_server.get("/api/v1/me/games", session.access).at("games").toArray()[0].toObject();
+        for (const QString& key : listed.keys())
+            QCOMPARE(record[key], listed[key]);
+        QCOMPARE(record.keys().size(), listed.keys().size() + 5);
+        QCOMPARE(record["moves"].toArray(), (QJsonArray{"f2f3", "e7e5", "g2g4", "d8h4"}));
+        QCOMPARE(record["game_result"].toString(), QString("0-1"));
+        QCOMPARE(record["started_at"].toString(), QString("2026-03-05T14:07:09.120Z"));
+        const QJsonObject white = record["white"].toObject();
+        const QJsonObject black = record["black"].toObject();
+        QCOMPARE(white["name"].toString(), session.username);
+        QCOMPARE(white["id"].toString(), session.userId);
+        QVERIFY(white["bot_level"].isNull());
+        QCOMPARE(black["name"].toString(), QString("Bot"));
+        QCOMPARE(black["bot_level"].toInt(), 3);
+        QVERIFY(black["id"].isNull() && black["rating_before"].isNull());
+
+        chess::PgnGame game;
+        for (const QJsonValue& move : record["moves"].toArray())
+            QVERIFY(game.game.makeMove(std::string_view(move.toString().toStdString())));
+        game.setTag("White", white["name"].toString().toStdString());
+        game.setTag("Black", black["name"].toString().toStdString());
+        game.setTag("Termination", record["end_reason"].toString().toStdString());
+        game.result = record["game_result"].toString().toStdString();
+        const std::string pgn = chess::writePgn(game);
+        QVERIFY2(pgn.ends_with("\n\n1. f3 e5 2. g4 Qh4# 0-1\n"), pgn.c_str());
+        QVERIFY(pgn.find("[White \"" + session.username.toStdString() + "\"]") !=
+                std::string::npos);
+    }
+
+    // Both players of an online game read it, each from their side; nobody else does.
+    void onlineGameRecordFromBothSides() {
+        const Session white = guest();
+        const Session black = guest();
+        FinishedGame stored;
+        stored.white = {white.userId.toLongLong(), std::nullopt, 1500, 1496};
+        stored.black = {black.userId.toLongLong(), std::nullopt, 1480, 1484};
+        stored.timeControl = "5+3";
+        stored.category = "blitz";
+        stored.moves = QStringList{"e2e4", "e7e5", "e1e2", "e8e7"};
+        stored.result = "1/2-1/2";
+        stored.endReason = "agreement";
+        stored.rated = true;
+        stored.startedAt = QDateTime::fromString("2026-04-01T09:00:00Z", Qt::ISODate);
+        stored.endedAt = stored.startedAt.addSecs(120);
+        QString id;
+        {
+            auto db = openDatabase();
+            AccountStore accounts(*db);
+            GameStore games(*db);
+            id = games.store(stored);
+        }
+        for (const Session& side : {white, black}) {
+            const QJsonObject record = m_server.get("/api/v1/me/games/" + id, side.access).object();
+            QCOMPARE(record["color"].toString(),
+                     QString(side.userId == white.userId ? "white" : "black"));
+            QCOMPARE(record["result"].toString(), QString("draw"));
+            QCOMPARE(record["game_result"].toString(), QString("1/2-1/2"));
+            QCOMPARE(record["time_control"].toString(), QString("5+3"));
+            QCOMPARE(record["moves"].toArray().size(), 4);
+            QCOMPARE(record["white"].toObject()["name"].toString(), white.username);
+            QCOMPARE(record["white"].toObject()["rating_before"].toInt(), 1500);
+            QCOMPARE(record["black"].toObject()["name"].toString(), black.username);
+            QCOMPARE(record["black"].toObject()["rating_after"].toInt(), 1484);
+        }
+        QCOMPARE(m_server.get("/api/v1/me/games/" + id, guest().access).status, 404);
+    }
+
+    void gameRecordRefusals_data() {
+        QTest::addColumn<QString>("asker"); // "owner", "other" or "nobody"
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path"); // "%1": the owner's game id
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QString game = "/api/v1/me/games/%1";
+        QTest::newRow("another player's game")
+            << "other" << QByteArray("GET") << game << 404 << "not_found";
+        QTest::newRow("no such id")
+            << "owner" << QByteArray("GET")
+            << "/api/v1/me/games/0e8c9f1a-2b3c-4d5e-8f70-a1b2c3d4e5f6" << 404 << "not_found";
+        QTest::newRow("quote in the id")
+            << "owner" << QByteArray("GET") << "/api/v1/me/games/%1'%20OR%20'1'='1" << 404
+            << "not_found";
+        QTest::newRow("no token") << "nobody" << QByteArray("GET") << game << 401 << QString();
+        QTest::newRow("below the game")
+            << "owner" << QByteArray("GET") << game + "/moves" << 404 << "not_found";
+        QTest::newRow("no id") << "owner" << QByteArray("GET") << "/api/v1/me/games/" << 404
+                               << "not_found";
+        QTest::newRow("not to be written")
+            << "owner" << QByteArray("DELETE") << game << 405 << "method_not_allowed";
+        QTest::newRow("the upload path is no game")
+            << "owner" << QByteArray("GET") << "/api/v1/me/games/offline" << 405
+            << "method_not_allowed";
+    }
+    void gameRecordRefusals() {
+        QFETCH(QString, asker);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        const Session owner = guest();
+        const QString id =
+            m_server.post("/api/v1/me/games/offline", foolsMate, owner.access).at("id").toString();
+        QVERIFY(!id.isEmpty());
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (asker != "nobody") {
+            const QString token = asker == "owner" ? owner.access : guest().access;
+            headers.append({"Authorization", "Bearer " + token.toLatin1()});
+        }
+        const HttpReply reply = m_server.request(method, path.arg(id), {}, headers);
+        QCOMPARE(reply.status, status);
+        if (!error.isEmpty()) QCOMPARE(reply.error(), error);
     }
 
     void reports() {
