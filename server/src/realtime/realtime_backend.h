@@ -27,4 +27,12 @@ public:
     virtual void recordFinishedGame(const LiveGame& game, qint64 endedAtMs) = 0;
     // How many games have been played on the service in total.
     virtual qint64 gamesPlayed() = 0;
+    // The result and reason of a finished game that `uid` played and storage keeps; none for a
+    // game of others, an unknown one, or one that was not stored (an unrated one).
+    struct StoredOutcome {
+        QString result;
+        QString reason;
+    };
+    virtual std::optional<StoredOutcome> storedOutcome(const QString& uid,
+                                                       const QString& gameId) = 0;
 };

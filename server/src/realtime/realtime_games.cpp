@@ -217,7 +217,9 @@ void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, co
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
         reject["c"] = "game_over";
-        return send(connection, "mvrej", reject, gameId);
+        send(connection, "mvrej", reject, gameId);
+        sendStoredEnd(connection, gameId);
+        return;
     }
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
@@ -275,7 +277,7 @@ void RealtimeHub::afterMove(LiveGame& game) {
 void RealtimeHub::handleGameAction(RtConnection& connection, const std::string& type,
                                    const QString& gameId) {
     const auto found = m_games.find(gameId);
-    if (found == m_games.end()) return sendError(connection, "game_over", gameId);
+    if (found == m_games.end()) return answerGameNotLive(connection, gameId);
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
     if (!side) return sendError(connection, "not_in_game", gameId);
@@ -315,7 +317,7 @@ void RealtimeHub::handleGameAction(RtConnection& connection, const std::string& 
 void RealtimeHub::handleResume(RtConnection& connection, const Json& data) {
     const QString gameId = QString::fromStdString(stringMember(data, "g").value_or(""));
     const auto found = m_games.find(gameId);
-    if (found == m_games.end()) return sendError(connection, "game_over", gameId);
+    if (found == m_games.end()) return answerGameNotLive(connection, gameId);
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
     if (!side) return sendError(connection, "not_in_game", gameId);
@@ -337,6 +339,24 @@ void RealtimeHub::handleResume(RtConnection& connection, const Json& data) {
     persist(game);
     scheduleBotMove(game);
     armGameTimer();
+}
+
+bool RealtimeHub::sendStoredEnd(RtConnection& connection, const QString& gameId) {
+    std::optional<RealtimeBackend::StoredOutcome> outcome;
+    try {
+        outcome = m_backend.storedOutcome(connection.uid, gameId);
+    } catch (const std::exception&) {
+    }
+    if (!outcome) return false;
+    Json end = Json::object();
+    end["res"] = outcome->result.toStdString();
+    end["rsn"] = outcome->reason.toStdString();
+    send(connection, "end", end, gameId);
+    return true;
+}
+
+void RealtimeHub::answerGameNotLive(RtConnection& connection, const QString& gameId) {
+    if (!sendStoredEnd(connection, gameId)) sendError(connection, "game_over", gameId);
 }
 
 void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameId,

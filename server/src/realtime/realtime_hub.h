@@ -97,6 +97,13 @@ private:
     void handleMove(RtConnection& connection, const QString& gameId, const Json& data);
     void handleGameAction(RtConnection& connection, const std::string& type, const QString& gameId);
     void handleResume(RtConnection& connection, const Json& data);
+    // For a game that is no longer live: its end, as storage keeps it, else "game_over". A game
+    // that ended while its player was away, the service restarting meanwhile, still ends on the
+    // player's screen.
+    void answerGameNotLive(RtConnection& connection, const QString& gameId);
+    // Sends the stored end of a game of this player's that is no longer live; false when storage
+    // has none.
+    bool sendStoredEnd(RtConnection& connection, const QString& gameId);
     void handleQuickChat(RtConnection& connection, const QString& gameId, const Json& data);
     void afterMove(LiveGame& game);
     void sendState(LiveGame& game);

@@ -100,3 +100,13 @@ void StoreRealtimeBackend::rate(const LiveGame& game, FinishedGame& record) {
 qint64 StoreRealtimeBackend::gamesPlayed() {
     return m_service.database().scalar(QStringLiteral("SELECT COUNT(*) FROM games")).toLongLong();
 }
+
+std::optional<RealtimeBackend::StoredOutcome>
+StoreRealtimeBackend::storedOutcome(const QString& uid, const QString& gameId) {
+    bool isNumber = false;
+    const qint64 userId = uid.toLongLong(&isNumber);
+    if (!isNumber) return std::nullopt;
+    const auto stored = m_service.games().gameOf(userId, gameId);
+    if (!stored) return std::nullopt;
+    return StoredOutcome{stored->game.result, stored->game.endReason};
+}

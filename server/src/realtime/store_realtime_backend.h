@@ -19,6 +19,7 @@ public:
     double rating(const QString& uid, const QString& category) override;
     void recordFinishedGame(const LiveGame& game, qint64 endedAtMs) override;
     qint64 gamesPlayed() override;
+    std::optional<StoredOutcome> storedOutcome(const QString& uid, const QString& gameId) override;
 
 private:
     void rate(const LiveGame& game, FinishedGame& record);

@@ -529,6 +529,46 @@ private slots:
         QVERIFY(black.next("mvok"));
     }
 
+    // A game that ended while a player was away still ends on that player's screen after the
+    // service restarted and forgot it: a resume or a move is answered with the stored end. A
+    // player who was not in it learns nothing of it.
+    void endedGameIsAnsweredAfterRestart() {
+        ServerProcess server;
+        QVERIFY(server.start());
+        auto pairing = pairUp(server, "10+0");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        pairing->white->move(g, "e2e4");
+        QVERIFY(pairing->white->next("mvok"));
+        pairing->white->close();
+        QVERIFY(pairing->white->waitClosed());
+        pairing->black->send("rs", {}, g);
+        QString liveReason;
+        QCOMPARE(endOf(*pairing->black, &liveReason), QString("1-0"));
+        server.kill();
+        QVERIFY(pairing->black->waitClosed());
+        QVERIFY(server.start());
+
+        for (const QString& frame : {QString("res"), QString("mv")}) {
+            Player white(server.wsUrl());
+            QCOMPARE(white.login(pairing->whiteToken), pairing->whiteUid);
+            if (frame == "res") {
+                white.send("res", QJsonObject{{"g", g}});
+            } else {
+                white.move(g, "d2d4");
+                QCOMPARE(white.next("mvrej")->data.value("c").toString(), "game_over");
+            }
+            QString why;
+            QCOMPARE(endOf(white, &why), QString("1-0"));
+            QCOMPARE(why, liveReason);
+        }
+        Player stranger(server.wsUrl());
+        QVERIFY(!stranger.login(server.guestToken()).isEmpty());
+        stranger.send("res", QJsonObject{{"g", g}});
+        QCOMPARE(stranger.next("err")->data.value("c").toString(), "game_over");
+        QVERIFY(!stranger.untakenTypes().contains("end"));
+    }
+
     // A player whose client stops reading is cut off once what the service holds for it passes
     // the allowance; the opponent, who reads, goes on receiving.
     void connectionThatStopsReadingIsCutOff() {
