@@ -51,10 +51,12 @@ QCoro::Task<void> sampleMemory(ServiceProcess& service, QElapsedTimer clock, qin
                                std::vector<MemorySample>& samples) {
     while (clock.elapsed() < lengthMs) {
         samples.push_back(MemorySample{static_cast<double>(clock.elapsed()) / lengthMs,
-                                       residentKiB(QStringLiteral("self")), service.rssKiB()});
+                                       residentKiB(QStringLiteral("self")), service.rssKiB(),
+                                       service.pid()});
         co_await async::sleep(1000ms);
     }
-    samples.push_back(MemorySample{1.0, residentKiB(QStringLiteral("self")), service.rssKiB()});
+    samples.push_back(
+        MemorySample{1.0, residentKiB(QStringLiteral("self")), service.rssKiB(), service.pid()});
 }
 
 QCoro::Task<void> allOf(std::vector<QCoro::Task<void>> tasks) {

@@ -245,27 +245,53 @@ void checkBotMoves(const EngineOracle& engine, SoakLedger& ledger) {
 }
 
 void checkMemory(const std::vector<MemorySample>& samples, double from, SoakLedger& ledger) {
-    const MemorySample* start = nullptr;
+    const auto allowed = [](qint64 kib) { return 16 * 1024 + kib / 10; };
+    const MemorySample* clientStart = nullptr;
     for (const MemorySample& sample : samples)
-        if (sample.atFraction >= from && sample.serviceKiB > 0) {
-            start = &sample;
+        if (sample.atFraction >= from) {
+            clientStart = &sample;
             break;
         }
-    if (!start || samples.empty()) {
+    if (!clientStart) {
         ledger.fail(QStringLiteral("memory"), QStringLiteral("sampled"),
                     QStringLiteral("no sample in the second half"));
         return;
     }
     const MemorySample& end = samples.back();
-    const auto allowed = [](qint64 kib) { return 16 * 1024 + kib / 10; };
-    if (end.clientKiB - start->clientKiB > allowed(start->clientKiB))
+    if (end.clientKiB - clientStart->clientKiB > allowed(clientStart->clientKiB))
         ledger.fail(QStringLiteral("client"), QStringLiteral("memory flat"),
                     QStringLiteral("%1 KiB → %2 KiB over the second half")
-                        .arg(start->clientKiB)
+                        .arg(clientStart->clientKiB)
                         .arg(end.clientKiB));
-    if (end.serviceKiB - start->serviceKiB > allowed(start->serviceKiB))
-        ledger.fail(QStringLiteral("service"), QStringLiteral("memory flat"),
-                    QStringLiteral("%1 KiB → %2 KiB over the second half")
-                        .arg(start->serviceKiB)
-                        .arg(end.serviceKiB));
+
+    // The service's samples by process, in the order the processes ran.
+    std::vector<std::vector<const MemorySample*>> processes;
+    for (const MemorySample& sample : samples) {
+        if (sample.serviceKiB <= 0) continue;
+        if (processes.empty() || processes.back().front()->servicePid != sample.servicePid)
+            processes.emplace_back();
+        processes.back().push_back(&sample);
+    }
+    bool judged = false;
+    for (const auto& process : processes) {
+        const double settled = std::max(from, process.front()->atFraction + 0.1);
+        const auto start = std::find_if(process.begin(), process.end(), [settled](auto* sample) {
+            return sample->atFraction >= settled;
+        });
+        if (start == process.end() || *start == process.back()) continue;
+        judged = true;
+        const MemorySample& first = **start;
+        const MemorySample& last = *process.back();
+        if (last.serviceKiB - first.serviceKiB > allowed(first.serviceKiB))
+            ledger.fail(QStringLiteral("service"), QStringLiteral("memory flat"),
+                        QStringLiteral("process %1: %2 KiB → %3 KiB from %4 % to %5 % of the day")
+                            .arg(first.servicePid)
+                            .arg(first.serviceKiB)
+                            .arg(last.serviceKiB)
+                            .arg(qRound(first.atFraction * 100))
+                            .arg(qRound(last.atFraction * 100)));
+    }
+    if (!judged)
+        ledger.fail(QStringLiteral("service"), QStringLiteral("memory sampled"),
+                    QStringLiteral("no service process ran long enough in the second half"));
 }
