@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of this build folder with cpack, checks them (lintian, the desktop
 # entry, the AppStream description), installs them, starts the installed service and sees it
-# answer, starts the installed client under Xvfb until its home screen, and removes the packages.
+# answer, starts the installed client under Xvfb until its home screen and on to the offline bot,
+# which needs the engine library, and removes the packages.
 #
 # As root the packages go onto this machine with dpkg, so the maintainer scripts run too: the
 # service then runs under its own system user with the options of /etc/default/brevane-server (by
@@ -143,10 +144,10 @@ if [[ -z "$root" ]]; then
 fi
 echo "the installed service answers on port $port"
 
-step "installed client, to its home screen"
+step "installed client: home screen, then the offline bot"
 scripts_dir="$source/tests/package"
-"$source/scripts/with-keyring" "$scripts_dir/client_to_home.sh" "${root}/usr/games/Brevane" 90 "$work/client.log" ||
-  fail "the installed client did not reach its home screen"
+"$source/scripts/with-keyring" "$scripts_dir/client_walkthrough.sh" "${root}/usr/games/Brevane" 90 "$work/client.log" ||
+  fail "the installed client did not reach its home screen or its offline bot"
 
 if [[ $installed == 1 ]]; then
   step "purge"
