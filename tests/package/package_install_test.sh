@@ -88,6 +88,10 @@ if [[ $(id -u) == 0 ]]; then
   getent passwd brevane-server >/dev/null || fail "the package made no brevane-server user"
   [[ $(stat -c %U /var/lib/brevane-server) == brevane-server ]] ||
     fail "/var/lib/brevane-server is not owned by the brevane-server user"
+  if command -v systemd-analyze >/dev/null; then
+    unit=$(dpkg -L brevane-server | grep '/systemd/system/brevane-server.service$')
+    systemd-analyze verify "$unit" || fail "systemd-analyze rejects the service's unit $unit"
+  fi
 else
   step "unpack into a scratch root (not root: maintainer scripts not run)"
   root="$work/root"
@@ -158,6 +162,8 @@ if [[ $installed == 1 ]]; then
     [[ -z "$status" || "$status" == "unknown ok not-installed" ]] || fail "$p is still there after purge ($status)"
   done
   for path in /usr/games/Brevane /usr/bin/brevane-server /etc/default/brevane-server /var/lib/brevane-server \
+              /etc/systemd/system/multi-user.target.wants/brevane-server.service \
+              /var/lib/systemd/deb-systemd-helper-enabled/brevane-server.service.dsh-also \
               "$(dirname "$(dpkg-deb -c "${debs[2]}" | awk '/libzahak.so/ {print $NF}' | sed 's|^\.||')")"; do
     [[ ! -e "$path" ]] || fail "$path is left after purge"
   done
