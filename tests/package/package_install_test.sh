@@ -52,8 +52,9 @@ step "cpack"
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack did not make the packages"; }
 debs=()
 for p in "${packages[@]}"; do
-  deb=$(ls "$work/out/${p}_"*.deb 2>/dev/null | head -1)
-  [[ -n "$deb" ]] || fail "cpack made no package $p (made: $(ls "$work/out"))"
+  made=("$work/out/${p}_"*.deb)
+  deb=${made[0]}
+  [[ -f "$deb" ]] || fail "cpack made no package $p (made: $(ls "$work/out"))"
   debs+=("$deb")
   echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 done
