@@ -19,8 +19,16 @@ enum class Stop { atEnd, resign, pause };
 // and a margin for reconnects after the service restarts.
 constexpr auto kGameLimit = 90s;
 
+// A game called off before both sides moved is kept nowhere: when that happened while the player
+// was away and the service restarted meanwhile, the service can only answer that the game has
+// finished, and the screen says so.
+bool calledOffWhileAway(const GameController& c) {
+    return !c.result() && c.serverMoves().size() < 2 &&
+           c.property("lastCode").toString() == QLatin1String("game_over");
+}
+
 bool over(const GameController& c) {
-    return c.result().has_value();
+    return c.result().has_value() || calledOffWhileAway(c);
 }
 
 bool myTurn(const GameController& c) {
@@ -56,7 +64,7 @@ void record(SoakLedger& ledger, const SoakPlayer& player, const GameController& 
     game.opponent = opponent;
     game.playerSide = c.playerSide();
     game.botLevel = botLevel;
-    game.result = c.result().value_or(QString());
+    game.result = c.result().value_or(QStringLiteral("*"));
     game.moves = c.serverMoves();
     game.opponentDeletedAccount = opponentDeleted;
     ledger.onlineGames.push_back(game);
