@@ -34,6 +34,10 @@
         <translation>Çok fazla işlem, biraz yavaşlayın</translation>
     </message>
     <message>
+        <source>The bot cannot play right now. Try a person or play offline.</source>
+        <translation>Bot şu anda oynayamıyor. Bir kişiyle ya da çevrimdışı oynayın.</translation>
+    </message>
+    <message>
         <source>Something went wrong</source>
         <translation>Bir şeyler ters gitti</translation>
     </message>

@@ -5,6 +5,8 @@ std::optional<QString> GamePresentation::errorLabel(const QString& code) {
     if (code == u"illegal_move") return tr("That move is not legal");
     if (code == u"game_over") return tr("The game has already finished");
     if (code == u"rate_limited") return tr("Too many actions, slow down");
+    if (code == u"bot_unavailable")
+        return tr("The bot cannot play right now. Try a person or play offline.");
     return tr("Something went wrong");
 }
 

@@ -193,6 +193,30 @@ private slots:
         QCOMPARE(c.result(), c.playerSide() == 0 ? QStringLiteral("0-1") : QStringLiteral("1-0"));
     }
 
+    // A service that could not load its engine refuses the bot: the search ends and says why.
+    void botRefusedWithoutTheEngine() {
+        QTemporaryDir data;
+        QProcess server;
+        const quint16 port = freePort();
+        server.start(BREVANE_SERVER_PATH,
+                     {"--port", QString::number(port), "--data-dir", data.path(), "--engine",
+                      data.filePath("missing/libzahak.so")});
+        QVERIFY(server.waitForReadyRead(10000));
+        {
+            Player player(QStringLiteral("http://127.0.0.1:%1").arg(port),
+                          QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+            QVERIFY(player.connect());
+            GameController& c = player.controller;
+            c.findMatch(4, QStringLiteral("bot"), QVariant(), QVariant(), QStringLiteral("10+0"));
+            QTRY_COMPARE_WITH_TIMEOUT(c.property("lastCode").toString(),
+                                      QStringLiteral("bot_unavailable"), 10000);
+            QCOMPARE(c.property("matchmakingStatus").toString(), QStringLiteral("idle"));
+            QVERIFY(!c.gameId());
+        }
+        server.kill();
+        server.waitForFinished();
+    }
+
     // A connection dropped in the middle of a game comes back and resumes the game with "res".
     void droppedConnectionResumes() {
         Player a(base(), ws()), b(base(), ws());

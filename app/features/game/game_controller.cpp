@@ -489,6 +489,10 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
             takeBackPendingMove();
         if (code == QStringLiteral("auth_invalid") || code == QStringLiteral("auth_expired"))
             async::detached(recoverRejectedSession());
+        // The service cannot run its bot: no search for it goes on.
+        if (code == QStringLiteral("bot_unavailable") &&
+            m_matchmakingStatus == MatchmakingStatus::searching)
+            m_matchmakingStatus = MatchmakingStatus::idle;
         break;
     }
     case WsEventKind::matchmakingFound: {

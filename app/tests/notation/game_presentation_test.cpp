@@ -149,6 +149,11 @@ private slots:
                                       << "1"
                                       << "Connecting…"
                                       << "Bağlanıyor…";
+        QTest::newRow("bot unavailable")
+            << "error"
+            << "bot_unavailable"
+            << "The bot cannot play right now. Try a person or play offline."
+            << "Bot şu anda oynayamıyor. Bir kişiyle ya da çevrimdışı oynayın.";
         QTest::newRow("connection 2") << "connection"
                                       << "2"
                                       << "Connected"
