@@ -69,6 +69,15 @@ QCoro::Task<void> allOf(std::vector<QCoro::Task<void>> tasks) {
 class DayOfUseSoakTest : public QObject {
     Q_OBJECT
 
+public:
+    DayOfUseSoakTest() {
+        // Qt Test stops a test function after five minutes; a day of use takes as long as it
+        // was asked to, and the evening's checks after it. Read before the first function runs.
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT",
+                    QByteArray::number(static_cast<qint64>(soakMinutes() * 60000) + 600000));
+    }
+
 private slots:
     void dayOfUse() {
         QTextStream out(stdout);
