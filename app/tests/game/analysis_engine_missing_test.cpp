@@ -16,6 +16,7 @@ private slots:
     void unsupportedOnEveryCall() {
         QVERIFY(!AnalysisEngine::isSupported());
         QVERIFY(!AnalysisEngine::isSupported());
+        QVERIFY(!AnalysisEngine::isAnalysisSupported());
     }
 
     void moveRequestsFailAsUnavailable() {
