@@ -29,7 +29,9 @@ struct AnalysisBudget {
 // Evaluates every position of a game with the full engine, in the background: one position
 // after another on a worker thread of its own, the results delivered here on the object's
 // thread, in order. A new game, `cancel` or destruction stops the run at once (the engine
-// search in progress included); nothing of a stopped run arrives afterwards.
+// search in progress included); nothing of a stopped run arrives afterwards. It runs beside the
+// bot's queue of moves: ZahakAnalyse takes its position as an argument and leaves the position
+// set for the bot alone. Each move's judgement compares the positions before and after it.
 class GameAnalysis : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
