@@ -14,6 +14,8 @@ class AnalysisEngine {
 public:
     // Loads the engine on the first call; true when both functions are bound.
     static bool isSupported();
+    // Loads the engine on the first call; true when it also analyses positions (ZahakAnalyse).
+    static bool isAnalysisSupported();
 
     // The engine's move for `fen` in UCI text, searched at `level` limited to 1–7. Fails with
     // AnalysisEngineUnavailable without an engine, and with std::runtime_error when the engine

@@ -2,6 +2,9 @@
 //   BM_SearchOneSecond/<position>: level-7 search for 1000 ms; counters nps and depth.
 //   BM_ContractCall/<level>: ZahakSetPosition + ZahakBestMoveAtLevel(level, 1000, …) through
 //   dlopen, as the App calls it; the wall time per call is the figure to compare with the budget.
+//   BM_AnalyseAtDepth/<position>/<depth>: the analysis search (full engine, no time limit) to
+//   depth 10 and to the App's default of 12, with a fresh 16 MB table, as ZahakAnalyse runs it;
+//   counters nps and ms (wall clock, table included).
 
 #include "levels.h"
 #include "search.h"
@@ -39,6 +42,27 @@ void BM_SearchOneSecond(benchmark::State& state) {
     state.counters["depth"] = depth / double(state.iterations());
 }
 BENCHMARK(BM_SearchOneSecond)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseAtDepth(benchmark::State& state) {
+    const char* fen = kPositions[state.range(0)];
+    const int depth = static_cast<int>(state.range(1));
+    double nodes = 0, seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        zahak::Searcher searcher(16);
+        auto board = zahak::Board::fromFen(fen);
+        const zahak::SearchResult r =
+            searcher.search(*board, zahak::optionsForAnalysis(depth, 0, nullptr));
+        nodes += double(r.nodes);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["nps"] = nodes / seconds;
+    state.counters["ms"] = 1000.0 * seconds / double(state.iterations());
+}
+BENCHMARK(BM_AnalyseAtDepth)
+    ->ArgsProduct({{0, 1, 2, 4}, {10, 12}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ContractCall(benchmark::State& state) {
     void* handle = dlopen(ZAHAK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);

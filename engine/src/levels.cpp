@@ -61,4 +61,13 @@ SearchOptions optionsForLevel(int level, std::int64_t budgetMs, std::uint64_t se
     return o;
 }
 
+SearchOptions optionsForAnalysis(int maxDepth, std::int64_t budgetMs, const std::int32_t* cancel) {
+    SearchOptions o = budgetMs > 0 ? optionsForLevel(kMaxLevel, budgetMs, 0) : SearchOptions{};
+    const int deepest = levelParams(kMaxLevel).maxDepth;
+    o.maxDepth = maxDepth > 0 ? std::min(maxDepth, deepest) : deepest;
+    o.stopOnForcedMove = false;
+    o.cancel = cancel;
+    return o;
+}
+
 } // namespace zahak

@@ -30,4 +30,8 @@ const LevelParams& levelParams(int level); // level must be 1..7
 // Search options for a level within `budgetMs` (the time the caller allows for the answer).
 SearchOptions optionsForLevel(int level, std::int64_t budgetMs, std::uint64_t seed);
 
+// Search options for analysis: the full engine (level 7) to `maxDepth` plies (0: the engine's
+// deepest) within `budgetMs` (0: no time limit), stopped early when `*cancel` turns non-zero.
+SearchOptions optionsForAnalysis(int maxDepth, std::int64_t budgetMs, const std::int32_t* cancel);
+
 } // namespace zahak

@@ -126,6 +126,7 @@ bool Searcher::timeUp() {
     if (m_stop) return true;
     if (m_opt.maxNodes && m_nodes >= m_opt.maxNodes) m_stop = true;
     if ((m_nodes & 1023) != 0) return m_stop;
+    if (m_opt.cancel && __atomic_load_n(m_opt.cancel, __ATOMIC_RELAXED) != 0) m_stop = true;
     if (m_opt.hardMs > 0) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - m_start)
@@ -600,7 +601,8 @@ SearchResult Searcher::search(Board& board, const SearchOptions& options,
                 elapsedExact + 0.5 * growth * lastIterationMs > double(m_opt.hardMs))
                 break;
         }
-        if (m_rootMoves.size() == 1 && depth >= 4) break; // a forced move needs no long thought
+        // A forced move needs no long thought.
+        if (m_opt.stopOnForcedMove && m_rootMoves.size() == 1 && depth >= 4) break;
     }
 
     // Weakened levels: play any move near the best, the better ones more often.

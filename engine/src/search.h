@@ -26,6 +26,11 @@ struct SearchOptions {
     // Past softMs, still start another iteration while its first move (about half of it) is
     // expected to finish within hardMs, judging by how the last iterations grew.
     bool predictIterations = false;
+    // A position with a single legal move is searched no deeper than 4 plies: a player has no
+    // choice to make there. Analysis wants the position's value, so it searches on.
+    bool stopOnForcedMove = true;
+    // Stop as soon as this flag turns non-zero (read every 1 024 nodes; null: never).
+    const std::int32_t* cancel = nullptr;
 
     // Weakening.
     bool quiescence = true;  // without it, captures at the horizon are not looked at

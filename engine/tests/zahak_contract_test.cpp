@@ -63,7 +63,7 @@ class ZahakContractTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(m_engine.ok(), dlerror());
-        // Exactly the two contract functions are visible.
+        // Only the contract functions are visible.
         QVERIFY(!dlsym(m_engine.handle, "_ZN5zahak8evaluateERKNS_5BoardE"));
     }
 

@@ -1,7 +1,9 @@
 // A process in which the engine library cannot be found.
 #include "services/analysis_engine_io.h"
+#include "services/game_analysis.h"
 #include "support/wait_for.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class AnalysisEngineMissingTest : public QObject {
@@ -16,6 +18,19 @@ private slots:
     void unsupportedOnEveryCall() {
         QVERIFY(!AnalysisEngine::isSupported());
         QVERIFY(!AnalysisEngine::isSupported());
+        QVERIFY(!AnalysisEngine::isAnalysisSupported());
+    }
+
+    void gameAnalysisFailsAsUnavailable() {
+        GameAnalysis analysis;
+        QSignalSpy failed(&analysis, &GameAnalysis::failed);
+        analysis.analyse({}, {QStringLiteral("e2e4")});
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(
+            failed.first().first().toString(),
+            QStringLiteral(
+                "AnalysisEngineUnavailable: Analysis engine is not available on this platform"));
+        QVERIFY(!analysis.isRunning());
     }
 
     void moveRequestsFailAsUnavailable() {
