@@ -13,7 +13,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
+#include <algorithm>
 #include <chess/game.h>
+#include <limits>
 #include <memory>
 #include <qcoro/qcorosignal.h>
 
@@ -244,25 +246,37 @@ void checkBotMoves(const EngineOracle& engine, SoakLedger& ledger) {
                         .arg(example));
 }
 
+namespace {
+
+// The lowest of up to three samples from `begin` on: a moment's peak is no growth. (Each sign-in
+// or registration hashes its password with 64 MiB of memory for a moment.)
+template <typename Iterator, typename Read>
+qint64 floorOf(Iterator begin, Iterator end, Read read) {
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    for (int taken = 0; begin != end && taken < 3; ++begin, ++taken)
+        lowest = std::min(lowest, read(*begin));
+    return lowest;
+}
+
+} // namespace
+
 void checkMemory(const std::vector<MemorySample>& samples, double from, SoakLedger& ledger) {
     const auto allowed = [](qint64 kib) { return 16 * 1024 + kib / 10; };
-    const MemorySample* clientStart = nullptr;
-    for (const MemorySample& sample : samples)
-        if (sample.atFraction >= from) {
-            clientStart = &sample;
-            break;
-        }
-    if (!clientStart) {
+    const auto secondHalf = std::find_if(samples.begin(), samples.end(),
+                                         [from](const auto& s) { return s.atFraction >= from; });
+    if (std::distance(secondHalf, samples.end()) < 6) {
         ledger.fail(QStringLiteral("memory"), QStringLiteral("sampled"),
-                    QStringLiteral("no sample in the second half"));
+                    QStringLiteral("fewer than six samples in the second half"));
         return;
     }
-    const MemorySample& end = samples.back();
-    if (end.clientKiB - clientStart->clientKiB > allowed(clientStart->clientKiB))
+    const auto client = [](const MemorySample& s) { return s.clientKiB; };
+    const qint64 clientFirst = floorOf(secondHalf, samples.end(), client);
+    const qint64 clientLast = floorOf(samples.rbegin(), samples.rend(), client);
+    if (clientLast - clientFirst > allowed(clientFirst))
         ledger.fail(QStringLiteral("client"), QStringLiteral("memory flat"),
                     QStringLiteral("%1 KiB → %2 KiB over the second half")
-                        .arg(clientStart->clientKiB)
-                        .arg(end.clientKiB));
+                        .arg(clientFirst)
+                        .arg(clientLast));
 
     // The service's samples by process, in the order the processes ran.
     std::vector<std::vector<const MemorySample*>> processes;
@@ -272,24 +286,25 @@ void checkMemory(const std::vector<MemorySample>& samples, double from, SoakLedg
             processes.emplace_back();
         processes.back().push_back(&sample);
     }
+    const auto service = [](const MemorySample* s) { return s->serviceKiB; };
     bool judged = false;
     for (const auto& process : processes) {
         const double settled = std::max(from, process.front()->atFraction + 0.1);
         const auto start = std::find_if(process.begin(), process.end(), [settled](auto* sample) {
             return sample->atFraction >= settled;
         });
-        if (start == process.end() || *start == process.back()) continue;
+        if (std::distance(start, process.end()) < 6) continue;
         judged = true;
-        const MemorySample& first = **start;
-        const MemorySample& last = *process.back();
-        if (last.serviceKiB - first.serviceKiB > allowed(first.serviceKiB))
-            ledger.fail(QStringLiteral("service"), QStringLiteral("memory flat"),
-                        QStringLiteral("process %1: %2 KiB → %3 KiB from %4 % to %5 % of the day")
-                            .arg(first.servicePid)
-                            .arg(first.serviceKiB)
-                            .arg(last.serviceKiB)
-                            .arg(qRound(first.atFraction * 100))
-                            .arg(qRound(last.atFraction * 100)));
+        const qint64 first = floorOf(start, process.end(), service);
+        const qint64 last = floorOf(process.rbegin(), process.rend(), service);
+        if (last - first > allowed(first))
+            ledger.fail(
+                QStringLiteral("service"), QStringLiteral("memory flat"),
+                QStringLiteral("process %1: %2 KiB → %3 KiB from %4 % of the day to the end")
+                    .arg((*start)->servicePid)
+                    .arg(first)
+                    .arg(last)
+                    .arg(qRound((*start)->atFraction * 100)));
     }
     if (!judged)
         ledger.fail(QStringLiteral("service"), QStringLiteral("memory sampled"),

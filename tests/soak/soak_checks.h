@@ -29,8 +29,9 @@ struct MemorySample {
     qint64 serviceKiB = 0;
     qint64 servicePid = 0; // the service is restarted during the day
 };
-// Client and service memory stay flat over the second half: the growth from the first sample
-// after `from` to the last sample is at most 16 MiB plus 10 % of the first. The service is judged
-// per process, each from a tenth of the day after its first sample (a restarted service first
-// grows to its working size) to its last sample.
+// Client and service memory stay flat over the second half: the growth from the first samples
+// after `from` to the last ones is at most 16 MiB plus 10 % of the first, each end taken as the
+// lowest of three samples (a second apart), so that a moment's peak is not taken for growth. The
+// service is judged per process, each from a tenth of the day after its first sample (a
+// restarted service first grows to its working size) to its last sample.
 void checkMemory(const std::vector<MemorySample>& samples, double from, SoakLedger& ledger);
