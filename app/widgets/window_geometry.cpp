@@ -22,13 +22,12 @@ QRect movedInto(QRect rect, const QRect& area) {
 } // namespace
 
 QRect firstGeometry(const QRect& available, const QSize& minimum) {
+    // The share leaves room for the window's frame, which is not known before it is shown.
     const auto share = [](int length) {
         return static_cast<int>(std::lround(length * kScreenShare));
     };
-    const QSize wanted(kPreferredSize.width() <= available.width() ? kPreferredSize.width()
-                                                                   : share(available.width()),
-                       kPreferredSize.height() <= available.height() ? kPreferredSize.height()
-                                                                     : share(available.height()));
+    const QSize wanted(std::min(kPreferredSize.width(), share(available.width())),
+                       std::min(kPreferredSize.height(), share(available.height())));
     QRect rect(QPoint(), fitted(wanted, minimum, available.size()));
     rect.moveCenter(available.center());
     return movedInto(rect, available);

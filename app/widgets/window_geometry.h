@@ -9,13 +9,14 @@
 // by its available area (the screen less its panels and docks).
 namespace window_geometry {
 
-// The size the window opens at when it fits the screen.
+// The size the window opens at on a screen large enough for it.
 inline constexpr QSize kPreferredSize{1280, 800};
-// The share of the available area taken, in each direction, when the preferred size does not fit.
+// The most of the available area the first window takes in each direction, which leaves room
+// for the window's frame.
 inline constexpr double kScreenShare = 0.9;
 
-// The first window on a screen with `available` area: the preferred size where it fits, else
-// that share of the area; never below `minimum` nor above the area; centred in the area.
+// The first window on a screen with `available` area: the preferred size, in each direction no
+// more than that share of the area; never below `minimum` nor above the area; centred in it.
 QRect firstGeometry(const QRect& available, const QSize& minimum);
 
 // A remembered window brought back: none when the middle of its top edge lies on none of the

@@ -151,13 +151,13 @@ class WindowPlacementTest : public QObject {
     }
 
 private slots:
-    // The first run opens at 1280×800 where that fits, else at nine tenths of the screen's area,
-    // centred; on a screen below the window's minimum, it takes the whole screen.
+    // The first run opens at 1280×800, in each direction at most nine tenths of the screen's
+    // area, centred; on a screen below the window's minimum, it takes the whole screen.
     void firstWindowFitsTheScreen_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("expected");
         QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(320, 140, 1280, 800);
-        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(43, 38, 1280, 691);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(68, 38, 1229, 691);
         QTest::newRow("900x700") << QSize(900, 700) << QRect(45, 35, 810, 630);
         QTest::newRow("800x600") << QSize(800, 600) << QRect(40, 20, 720, 560);
         QTest::newRow("320x480") << QSize(320, 480) << QRect(0, 0, 320, 480);
