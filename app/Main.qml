@@ -6,11 +6,13 @@ import Brevane
 ApplicationWindow {
     id: window
     title: "Brevane"
-    width: 1280
-    height: 800
     minimumWidth: 360
     minimumHeight: 560
-    visible: true
+    // Shown by the placement, sized to the screen or where it was left.
+    visible: false
+
+    WindowPlacement { id: placement }
+    Component.onCompleted: placement.show(window)
 
     readonly property AppSettings settings: BrevaneApp.settings
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 // Against a real Secret Service in a private D-Bus session (see scripts/with-keyring).
@@ -58,6 +59,11 @@ private slots:
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
         QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Brevane"));
+        // The offscreen screen (800×800) is smaller than the window's preferred size: it opens
+        // shown and, frame and all, within the screen's available area all the same.
+        QVERIFY(window->isVisible());
+        QVERIFY2(window->screen()->availableGeometry().contains(window->frameGeometry()),
+                 qPrintable(QDebug::toString(window->frameGeometry())));
 
         QObject* navigator = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(navigator = window->findChild<QObject*>("navigator"), 10000);

@@ -9,6 +9,7 @@
 #include "services/cookie_client.h"
 #include "services/offline_game_draft.h"
 #include "services/offline_game_queue.h"
+#include "store/account_store.h"
 #include "store/database.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
@@ -79,6 +80,22 @@ inline void seedBlitz(ServerProcess& server, const Session& player, int games, d
     for (int i = 0; i < games; ++i)
         ratings.recordResultAgainst(player.userId.toLongLong(), QStringLiteral("blitz"),
                                     {1600, 50, 0.06}, score);
+}
+
+// Adds `count` guest players with thirty blitz results each, in one write to the service's
+// database; their scores step from all lost to all won, so their ratings differ.
+inline void seedBlitzPlayers(ServerProcess& server, int count) {
+    Database db(QDir(server.dataDir()).filePath(QStringLiteral("brevane.sqlite")));
+    AccountStore accounts(db);
+    RatingStore ratings(db);
+    db.transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            const qint64 id = accounts.createGuest().id;
+            for (int game = 0; game < 30; ++game)
+                ratings.recordResultAgainst(id, QStringLiteral("blitz"), {1600, 50, 0.06},
+                                            (i % 5) / 4.0);
+        }
+    });
 }
 
 inline void writeDataFile(ServerProcess& server, const QString& name, const QByteArray& content) {

@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
@@ -376,6 +377,51 @@ private slots:
         QTRY_VERIFY(find("updateBlockingScreen"));
         QTRY_COMPARE(applier->calls, 1);
         shoot(QStringLiteral("blocking-") + tag);
+    }
+
+    // The hundred rows of the leaderboard are made as they scroll into view: a window's worth
+    // (and a little more) after loading, and the hundredth once the list is scrolled to its end.
+    void leaderboardMakesRowsAsTheyScrollIn() {
+        seedBlitzPlayers(m_server, 100);
+        f->signInAsGuest(newGuest(m_server));
+        load(1280, 800);
+        go(QStringLiteral("/leaderboard"));
+        QObject* state = findObject("leaderboardState");
+        QTRY_VERIFY_WITH_TIMEOUT(!state->property("loading").toBool(), 10000);
+        QMetaObject::invokeMethod(state, "setLimit", Q_ARG(int, 100));
+        QTRY_VERIFY_WITH_TIMEOUT(!state->property("loading").toBool(), 10000);
+        const QVariantList entries = state->property("entries").toList();
+        QCOMPARE(entries.size(), 100);
+
+        auto* list = find("leaderboardRows");
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 100);
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        const auto madeRows = [content] {
+            QMap<int, QQuickItem*> rows;
+            static const QRegularExpression name(QStringLiteral("^leaderboardRow(\\d+)$"));
+            for (QQuickItem* item : content->childItems())
+                if (const auto match = name.match(item->objectName()); match.hasMatch())
+                    rows.insert(match.captured(1).toInt(), item);
+            return rows;
+        };
+        QTRY_VERIFY(madeRows().contains(0));
+        QVERIFY2(madeRows().size() < 40, qPrintable(QString::number(madeRows().size())));
+        shoot(QStringLiteral("leaderboard-top100-1280x800"));
+
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(madeRows().contains(99));
+        QQuickItem* last = madeRows().value(99);
+        const QRectF shown = last->mapRectToItem(list, QRectF(0, 0, last->width(), last->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(),
+                 qPrintable(QStringLiteral("row at %1..%2 of %3")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(list->height())));
+        QCOMPARE(last->property("title").toString(),
+                 entries.last().toMap().value(QStringLiteral("title")).toString());
+        QTRY_VERIFY2(madeRows().size() < 40, qPrintable(QString::number(madeRows().size())));
+        shoot(QStringLiteral("leaderboard-top100-end-1280x800"));
     }
 };
 
