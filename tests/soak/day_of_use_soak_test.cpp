@@ -141,7 +141,13 @@ private slots:
             waitForTask(player->startApp());
         waitForTask(checkPlayers(players, QStringLiteral("http://127.0.0.1:%1").arg(port), ledger));
         checkBotMoves(EngineOracle(BREVANE_ENGINE_PATH), ledger);
+#ifdef BREVANE_SOAK_SANITIZED
+        out << "soak: memory is not judged under AddressSanitizer, whose quarantine keeps freed "
+               "memory"
+            << Qt::endl;
+#else
         checkMemory(samples, 0.55, ledger);
+#endif
 
         out << "soak: played " << playedMs / 1000 << " s; figures:" << Qt::endl;
         for (auto it = ledger.figures().cbegin(); it != ledger.figures().cend(); ++it)
