@@ -92,9 +92,11 @@ private slots:
 
         QTemporaryDir data;
         const quint16 port = freePort();
+        // The daily upload quota counts real days; a day compressed into minutes would meet it.
         ServiceProcess service(BREVANE_SERVER_PATH, data.path(), port,
                                {QStringLiteral("--clock-scale"), QStringLiteral("0.1"),
-                                QStringLiteral("--access-ttl"), QString::number(ttl)});
+                                QStringLiteral("--access-ttl"), QString::number(ttl),
+                                QStringLiteral("--offline-quota"), QStringLiteral("20000/20000")});
         QVERIFY2(service.start(), "the service did not start");
         LoopbackProxy proxy(port);
         QVERIFY(proxy.listen() != 0);
