@@ -500,11 +500,7 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
         m_matchmakingStatus = MatchmakingStatus::matched;
         m_gameId = found.g;
         m_opponentUid = found.uid;
-        const int side = found.side == QStringLiteral("b") ? 1 : 0;
-        if (side != m_playerSide) {
-            m_playerSide = side;
-            recomputeState();
-        }
+        takeSide(found.side == QStringLiteral("b") ? 1 : 0);
         m_ws->trackGame(found.g, m_seq);
         break;
     }
@@ -556,9 +552,11 @@ void GameController::onWsEvent(const WsServerEventPtr& event) {
     }
     case WsEventKind::welcome: {
         const auto& welcome = event->as<WsWelcomeEvent>()->payload();
-        if (welcome.g)
+        if (welcome.g) {
             trackServerGame(*welcome.g);
-        else if (m_matchmakingStatus == MatchmakingStatus::searching)
+            if (welcome.side == QStringLiteral("w") || welcome.side == QStringLiteral("b"))
+                takeSide(welcome.side == QStringLiteral("b") ? 1 : 0);
+        } else if (m_matchmakingStatus == MatchmakingStatus::searching)
             m_matchmakingStatus = MatchmakingStatus::idle;
         break;
     }
@@ -597,6 +595,12 @@ void GameController::trackServerGame(const QString& gameId) {
     m_gameId = gameId;
     m_matchmakingStatus = MatchmakingStatus::idle;
     if (gameId != m_finishedGame) m_ws->trackGame(gameId, m_seq);
+}
+
+void GameController::takeSide(int side) {
+    if (side == m_playerSide) return;
+    m_playerSide = side;
+    recomputeState();
 }
 
 void GameController::storeSeq(qint64 seq) {

@@ -270,6 +270,8 @@ private:
     void takeBackPendingMove();
     void onNotice(const QString& code);
     void trackServerGame(const QString& gameId);
+    // The player's side in the tracked game (0 White, 1 Black), as the service names it.
+    void takeSide(int side);
     void applyState(const WsGameState& state, std::optional<qint64> seq);
     void syncBoardFromServer(const QString& fen, const QStringList& moves);
     void storeClocks(std::optional<qint64> white, std::optional<qint64> black,

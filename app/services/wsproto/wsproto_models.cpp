@@ -228,7 +228,7 @@ std::optional<WsWelcomePayload> WsWelcomePayload::fromJson(const WsJson& d) {
     std::optional<QString> uid;
     WsWelcomePayload payload;
     if (!readIntegerOrNull(d, "v", version) || !readOptionalString(d, "uid", uid) ||
-        !readOptionalString(d, "g", payload.g))
+        !readOptionalString(d, "g", payload.g) || !readOptionalString(d, "side", payload.side))
         return std::nullopt;
     return payload;
 }

@@ -90,6 +90,7 @@ struct WsGameState {
 
 struct WsWelcomePayload {
     std::optional<QString> g;
+    std::optional<QString> side; // "w" or "b": the player's side in game `g`
     static std::optional<WsWelcomePayload> fromJson(const WsJson& d);
     bool operator==(const WsWelcomePayload&) const = default;
 };

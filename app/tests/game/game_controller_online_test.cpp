@@ -432,6 +432,17 @@ private slots:
         QCOMPARE(f.controller.wsClient()->trackedGame(), kGame);
     }
 
+    // A player whose pairing message was lost learns the game and its side from the welcome.
+    void welcomeGivesTheSideOfAGameNeverAnnounced() {
+        OnlineFixture f;
+        QVERIFY(f.connect());
+        QCOMPARE(f.controller.playerSide(), 0);
+        QVERIFY(f.deliver(frame(QStringLiteral("welcome"), {{"g", kGame}, {"side", "b"}})));
+        QCOMPARE(f.controller.gameId(), kGame);
+        QCOMPARE(f.controller.playerSide(), 1);
+        QCOMPARE(f.controller.property("orientation").toInt(), 1);
+    }
+
     // Once the player has left a finished game, late news of it (its last state, the answer to
     // a resumption) neither brings it back nor makes it the game to resume.
     void leftGameStaysLeft() {

@@ -26,7 +26,9 @@ QString describe(const WsIncoming& incoming) {
     const WsServerEvent* e = incoming.event.get();
     if (!e) return QStringLiteral("dropped");
     const QString game = QStringLiteral("game=") + opt(e->gameId()) + QLatin1Char(' ');
-    if (auto* x = e->as<WsWelcomeEvent>()) return "welcome " + game + "g=" + opt(x->payload().g);
+    if (auto* x = e->as<WsWelcomeEvent>())
+        return "welcome " + game + "g=" + opt(x->payload().g) +
+               (x->payload().side ? " side=" + *x->payload().side : QString());
     if (auto* x = e->as<WsStateEvent>())
         return "state " + game + "seq=" + opt(x->payload().seq) + ' ' + describe(x->payload().st);
     if (auto* x = e->as<WsMoveOkEvent>())
@@ -151,6 +153,9 @@ private slots:
         row("welcome with empty payload", R"({"t":"welcome","d":{}})", "welcome game=- g=-");
         row("welcome naming a game", R"({"t":"welcome","g":"env","d":{"v":1,"uid":"u1","g":"g7"}})",
             "welcome game=- g=g7");
+        row("welcome naming a game and a side", R"({"t":"welcome","d":{"g":"g7","side":"b"}})",
+            "welcome game=- g=g7 side=b");
+        row("welcome with numeric side", R"({"t":"welcome","d":{"g":"g7","side":1}})", "dropped");
         row("welcome with fractional version", R"({"t":"welcome","d":{"v":1.5}})", "dropped");
         row("welcome with numeric uid", R"({"t":"welcome","d":{"uid":5}})", "dropped");
         row("state without game state", R"({"t":"state","g":"g1","d":{"seq":"17"}})",

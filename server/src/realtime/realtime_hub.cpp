@@ -162,7 +162,12 @@ void RealtimeHub::handleHello(RtConnection& connection, const Json& data) {
     Json welcome = Json::object();
     welcome["v"] = RtWire::protocolVersion;
     welcome["uid"] = connection.uid.toStdString();
-    if (const LiveGame* game = gameOf(connection.uid)) welcome["g"] = game->id().toStdString();
+    if (const LiveGame* game = gameOf(connection.uid)) {
+        welcome["g"] = game->id().toStdString();
+        // A player whose "mmf" was lost learns the game here, and needs its side with it.
+        if (const auto side = game->sideOf(connection.uid))
+            welcome["side"] = *side == chess::White ? "w" : "b";
+    }
     send(connection, "welcome", welcome);
     if (!m_lastStats.is_null()) send(connection, "stats", m_lastStats);
     if (firstConnection) markStatsChanged();

@@ -444,7 +444,9 @@ private slots:
         Player back(m_server.wsUrl());
         QVERIFY(back.opened());
         back.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->whiteToken}});
-        QCOMPARE(back.next("welcome")->data.value("g").toString(), g);
+        const auto welcome = back.next("welcome");
+        QCOMPARE(welcome->data.value("g").toString(), g);
+        QCOMPARE(welcome->data.value("side").toString(), QString("w"));
         back.send("res", QJsonObject{{"g", g}, {"seq", 2}});
         QCOMPARE(back.next("opp")->data.value("uid").toString(), pairing->blackUid);
         QCOMPARE(rt::movesOf(*back.next("state")), (QStringList{"e2e4", "e7e5"}));
@@ -520,7 +522,9 @@ private slots:
         Player black(server.wsUrl());
         QVERIFY(black.opened());
         black.send("hello", QJsonObject{{"v", 1}, {"tok", pairing->blackToken}});
-        QCOMPARE(black.next("welcome")->data.value("g").toString(), g);
+        const auto welcome = black.next("welcome");
+        QCOMPARE(welcome->data.value("g").toString(), g);
+        QCOMPARE(welcome->data.value("side").toString(), QString("b"));
         black.send("res", QJsonObject{{"g", g}});
         const auto state = black.next("state");
         QCOMPARE(rt::movesOf(*state), moves);
