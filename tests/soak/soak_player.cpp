@@ -62,22 +62,35 @@ QCoro::Task<std::shared_ptr<HttpClient>> SoakPlayer::makeClient() {
     co_return co_await createAuthClient(m_dirs, &m_store);
 }
 
+void SoakPlayer::note(const QString& step) {
+    m_trail.append(step);
+    if (m_trail.size() > 16) m_trail.removeFirst();
+}
+
 void SoakPlayer::observe(const std::optional<QString>& token, const QString& where) {
     if (!token || token->isEmpty()) return;
     const QJsonObject claims = claimsOf(*token);
     const qint64 userId = claims.value(QStringLiteral("sub")).toString().toLongLong();
     const bool guest = claims.value(QStringLiteral("guest")).toBool();
+    if (m_trail.isEmpty() ||
+        !m_trail.last().startsWith(where + QStringLiteral(": ") + QString::number(userId)))
+        note(QStringLiteral("%1: %2%3").arg(where).arg(userId).arg(guest ? " (guest)" : ""));
     if (m_expectedUserId == 0) {
         m_expectedUserId = userId;
         return;
     }
     if (userId != m_expectedUserId) {
+        const QString trail = m_trailShown ? QString()
+                                           : QStringLiteral("; the player's last steps: ") +
+                                                 m_trail.join(QStringLiteral(" | "));
+        m_trailShown = true;
         m_ledger.fail(m_name, QStringLiteral("kept their account"),
                       QStringLiteral("%1 handed over a token of account %2 where account %3 was "
-                                     "expected (replaced by a new guest)")
+                                     "expected (replaced by a new guest)%4")
                           .arg(where)
                           .arg(userId)
-                          .arg(m_expectedUserId));
+                          .arg(m_expectedUserId)
+                          .arg(trail));
         m_expectedUserId = userId; // judge what follows against the account now in use
     }
     if (m_registered && guest)
@@ -245,6 +258,7 @@ QCoro::Task<void> SoakPlayer::registerAccount() {
         co_await m_account->registerAccount(m_name + QStringLiteral(" ") + suffix, email, password);
     } catch (...) {
         m_ledger.count(QStringLiteral("registrations refused"));
+        note(QStringLiteral("registration %1 refused").arg(suffix));
         co_return;
     }
     m_registered = true;
@@ -261,6 +275,7 @@ QCoro::Task<void> SoakPlayer::signOutAndIn() {
     } catch (...) {
     }
     m_ledger.count(QStringLiteral("sign-outs"));
+    note(QStringLiteral("signed out"));
     for (int attempt = 0; attempt < 10; ++attempt) {
         try {
             co_await m_account->login(m_username, m_password);
@@ -301,8 +316,10 @@ QCoro::Task<bool> SoakPlayer::deleteAccount() {
     }
     if (!deleted && !co_await accountIsGone()) {
         m_ledger.count(QStringLiteral("deletions refused"));
+        note(QStringLiteral("deletion refused"));
         co_return false;
     }
+    note(deleted ? QStringLiteral("deleted") : QStringLiteral("deleted (answer lost)"));
     m_registered = false;
     m_expectedUserId = 0; // the player asked: a new account follows
     m_ledger.count(QStringLiteral("accounts deleted"));

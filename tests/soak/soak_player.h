@@ -105,6 +105,11 @@ private:
     services::GameHistoryService m_history;
 
     qint64 m_expectedUserId = 0;
+    // The player's last account steps and the accounts their tokens spoke for, shown with the
+    // first account mix-up.
+    QStringList m_trail;
+    bool m_trailShown = false;
+    void note(const QString& step);
     bool m_registered = false;
     QString m_password;
     QString m_email;
