@@ -108,6 +108,12 @@ QCoro::Task<void> SoakPlayer::startApp() {
     if (m_settings) m_settings.release()->deleteLater();
 
     m_online = std::make_unique<services::AuthService>([this] { return makeClient(); }, m_apiBase);
+    // A guest session the App opened by itself (the fallback after a refused renewal).
+    QObject::connect(m_online.get(), &services::AuthService::guestTokenAnnounced, m_online.get(),
+                     [this](const QString& token) {
+                         note(QStringLiteral("new guest announced: %1")
+                                  .arg(claimsOf(token).value(QStringLiteral("sub")).toString()));
+                     });
     m_account = std::shared_ptr<features::auth::AuthService>(
         new features::auth::AuthService(m_apiBase, *m_online, &m_keyring),
         [](features::auth::AuthService* account) { account->deleteLater(); });
