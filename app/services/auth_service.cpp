@@ -177,8 +177,12 @@ QCoro::Task<QString> AuthService::openAnnouncedGuest(QString apiBase) {
 
 QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBase,
                                                     bool allowGuestFallback) {
+    co_return co_await renew(apiBase.value_or(m_defaultApiBase), allowGuestFallback, true);
+}
+
+QCoro::Task<QString> AuthService::renew(QString base, bool allowGuestFallback,
+                                        bool heldTokenServes) {
     const QPointer<AuthService> self(this);
-    const QString base = apiBase.value_or(m_defaultApiBase);
     std::exception_ptr refreshError;
     bool credentialRefused = false;
     // Named, not made inside co_await: GCC 12 destroys such a temporary twice. Each is called at
@@ -195,7 +199,7 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
         refreshError = std::current_exception();
     }
     if (!self) std::rethrow_exception(refreshError);
-    const bool hasToken = m_accessToken && !m_accessToken->isEmpty();
+    const bool hasToken = heldTokenServes && m_accessToken && !m_accessToken->isEmpty();
     if (!allowGuestFallback) {
         if (hasToken) co_return QString(*m_accessToken);
         std::rethrow_exception(refreshError);
@@ -216,11 +220,8 @@ QCoro::Task<QString> AuthService::fetchGuestToken(std::optional<QString> apiBase
 }
 
 QCoro::Task<QString> AuthService::replaceRejectedGuest() {
-    const QPointer<AuthService> self(this);
-    m_accessToken.reset();
-    const QString token = co_await createGuestSession(m_defaultApiBase);
-    if (self) announce(token);
-    co_return token;
+    // The token the realtime service refused is never handed out again.
+    co_return co_await renew(m_defaultApiBase, true, false);
 }
 
 QCoro::Task<QString> AuthService::login(QString apiBase, QString login, QString password) {

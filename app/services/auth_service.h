@@ -50,7 +50,11 @@ public:
                                            bool allowGuestFallback = true);
     // A new guest session's token, not announced.
     QCoro::Task<QString> fetchGuestToken(std::optional<QString> apiBase = std::nullopt);
-    // Forgets the current token, opens a guest session at the default base URL and announces it.
+    // A token for a guest whose token the realtime service refused, at the default base URL. Most
+    // often that token had only lapsed (a reconnect after a long cut), so the session is renewed
+    // and the guest keeps their account; only when the service refuses the refresh credential is
+    // a new guest session opened and announced. Never the refused token; a refresh that failed
+    // for a passing reason fails.
     QCoro::Task<QString> replaceRejectedGuest();
 
     QCoro::Task<QString> login(QString apiBase, QString login, QString password);
@@ -92,6 +96,9 @@ private:
     QCoro::Task<TokenPair> refreshSession(QString apiBase);
     QCoro::Task<QString> refreshAndTake(QString apiBase);
     QCoro::Task<QString> openAnnouncedGuest(QString apiBase);
+    // The renewal behind ensureAccessToken; `heldTokenServes` false never answers with the
+    // token held now.
+    QCoro::Task<QString> renew(QString base, bool allowGuestFallback, bool heldTokenServes);
     QUrl endpoint(const std::optional<QString>& apiBase, const char* path) const;
     void announce(const QString& token);
     void adopt(const TokenPair& pair);

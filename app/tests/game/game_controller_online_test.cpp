@@ -35,6 +35,15 @@ QJsonObject gameState(const QStringList& moves, std::optional<QString> fen = std
     return state;
 }
 
+// The claims of a token, unverified.
+QJsonObject claimsOf(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3) return {};
+    return QJsonDocument::fromJson(
+               QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
 const QString kGame = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
 
 } // namespace
@@ -75,6 +84,10 @@ public:
         return true;
     }
     int guestSessions() const { return static_cast<int>(m_service.guestAccounts.size()); }
+    // Tokens issued from now on last longer, so that a renewal within the same second differs.
+    void renewedTokensDiffer() { m_service.tokenLifetime += 60; }
+    // The service forgets every refresh credential: the next renewal is refused.
+    void forgetSessions() { m_service.sessions.clear(); }
 
     // The controller's clock: moves only when the test moves it.
     std::chrono::steady_clock::time_point now;
@@ -399,25 +412,32 @@ private slots:
         QCOMPARE(f.controller.clockBlackMs(), 3000);
     }
 
-    // "auth_invalid" brings a new guest session and a new connection, once per online start.
+    // A refused token renews the guest's session (the same account) on a new connection, once
+    // per online start; only a session the service refuses to renew gives way to a new guest.
     void sessionRecoveryOncePerStart() {
         OnlineFixture f;
         QVERIFY(f.connect());
         QCOMPARE(f.guestSessions(), 1);
+        f.renewedTokensDiffer();
         f.ws.send(frame(QStringLiteral("err"), {{"c", "auth_invalid"}}));
         QVERIFY(f.waitForFrames(QStringLiteral("hello"), 2));
-        QCOMPARE(f.guestSessions(), 2);
+        QCOMPARE(f.guestSessions(), 1);
         const auto hellos = f.ws.framesOfType(QStringLiteral("hello"));
-        QVERIFY(hellos[0].data().value("tok") != hellos[1].data().value("tok"));
+        const QString first = hellos[0].data().value("tok").toString();
+        const QString second = hellos[1].data().value("tok").toString();
+        QVERIFY(first != second);
+        QCOMPARE(claimsOf(second).value("sub"), claimsOf(first).value("sub"));
         QCOMPARE(f.controller.lastCode(), QStringLiteral("auth_invalid"));
 
-        // Refused again in the same start: no new session. A new start may recover again.
+        // Refused again in the same start: no new session. A new start may recover again, and
+        // when the service no longer knows the session, a new guest's token is used.
         QVERIFY(f.deliver(frame(QStringLiteral("err"), {{"c", "auth_expired"}})));
         waitForTask(f.controller.initOnline());
         QVERIFY(f.waitForFrames(QStringLiteral("hello"), 3));
+        f.forgetSessions();
         f.ws.send(frame(QStringLiteral("err"), {{"c", "auth_invalid"}}));
         QVERIFY(f.waitForFrames(QStringLiteral("hello"), 4));
-        QCOMPARE(f.guestSessions(), 3);
+        QCOMPARE(f.guestSessions(), 2);
     }
 
     void welcomeEndsASearchAndResumesAGame() {

@@ -27,6 +27,15 @@ QString claimsToken(const QJsonObject& claims) {
     return FakeGameService::makeJwt(claims);
 }
 
+// The claims of a token, unverified.
+QJsonObject claimsOf(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3) return {};
+    return QJsonDocument::fromJson(
+               QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding))
+        .object();
+}
+
 QString errorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -673,13 +682,50 @@ private slots:
         }
     }
 
-    void rejectedGuestIsReplacedAndAnnounced() {
+    // The realtime service refused a guest's token: the guest keeps their account unless the
+    // session itself is gone.
+    void rejectedGuestKeepsTheAccountWhileTheSessionLives_data() {
+        QTest::addColumn<int>("refreshStatus"); // 200: the refresh works
+        QTest::addColumn<QString>("outcome");   // "renewed", "new guest" or the failure text
+        QTest::newRow("refresh works: the same guest, a new token") << 200 << "renewed";
+        QTest::newRow("refresh credential refused: a new guest") << 401 << "new guest";
+        QTest::newRow("service unavailable: no new guest")
+            << 503 << "AuthException: refresh request failed: 503 try later";
+    }
+
+    void rejectedGuestKeepsTheAccountWhileTheSessionLives() {
+        QFETCH(int, refreshStatus);
+        QFETCH(QString, outcome);
+        m_service->tokenLifetime = 600;
         waitForTask(m_account->continueAsGuest());
         const QString old = m_account->accessToken().value_or(QString());
-        const QString replacement = waitForTask(m_online->replaceRejectedGuest());
-        QVERIFY(replacement != old);
-        QVERIFY(m_account->accessToken() == replacement);
-        QCOMPARE(m_service->count("/api/v1/guest"), 2);
+        // The renewed token must differ from the refused one even within the same second.
+        m_service->tokenLifetime = 900;
+        if (refreshStatus != 200)
+            m_service->overrides.insert(
+                "/api/v1/refresh",
+                [refreshStatus](const QHttpServerRequest&) -> std::optional<QHttpServerResponse> {
+                    return QHttpServerResponse(
+                        QByteArray("text/plain"),
+                        QByteArray(refreshStatus == 401 ? "no session" : "try later"),
+                        static_cast<QHttpServerResponse::StatusCode>(refreshStatus));
+                });
+        QSignalSpy announced(m_online.get(), &services::AuthService::guestTokenAnnounced);
+
+        if (outcome != QLatin1String("renewed") && outcome != QLatin1String("new guest")) {
+            QCOMPARE(failureOf(m_online->replaceRejectedGuest()), outcome);
+            QCOMPARE(m_service->count("/api/v1/guest"), 1);
+            QVERIFY(m_online->currentAccessToken() == old);
+            return;
+        }
+        const QString token = waitForTask(m_online->replaceRejectedGuest());
+        QVERIFY(token != old);
+        QVERIFY(m_online->currentAccessToken() == token);
+        const bool renewed = outcome == QLatin1String("renewed");
+        QCOMPARE(m_service->count("/api/v1/guest"), renewed ? 1 : 2);
+        QCOMPARE(announced.size(), renewed ? 0 : 1);
+        QCOMPARE(claimsOf(token).value("sub"),
+                 renewed ? claimsOf(old).value("sub") : QJsonValue(QStringLiteral("guest-2")));
     }
 
     void disposedServiceAnnouncesNothing() {
