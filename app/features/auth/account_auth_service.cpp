@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+using namespace std::chrono_literals;
+
 namespace features::auth {
 
 QString storageWord(AuthMode mode) {
@@ -205,12 +207,49 @@ QCoro::Task<void> AuthService::registerAccount(QString displayName, QString emai
         detail::usernameFromDisplayName(displayName, email, QDateTime::currentMSecsSinceEpoch());
     const std::optional<QString> guestBearer =
         m_mode == AuthMode::guest ? m_accessToken : std::nullopt;
-    const QString token =
-        co_await online().registerAccount(m_baseUrl, email, guestBearer, password, username);
+    std::exception_ptr failure;
+    bool answered = false;
+    QString token;
+    try {
+        token =
+            co_await online().registerAccount(m_baseUrl, email, guestBearer, password, username);
+    } catch (const AuthException& refusal) {
+        answered = refusal.status() >= 400 && refusal.status() < 500;
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !answered) {
+        // The answer was lost (a cut connection, a service that stopped, a gateway's 5xx), but
+        // the account may have been made all the same, and with it the guest's session ended:
+        // signing in with what was just sent tells, and keeps the player in their account.
+        const auto registered = co_await signInAfterLostAnswer(email, password);
+        if (registered) {
+            token = *registered;
+            failure = nullptr;
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
     if (!self) co_return;
     const std::optional<QString> named = m_online ? m_online->lastUsername() : std::nullopt;
     openSession(AuthMode::registered, token, named.value_or(username));
     co_await writeSession(m_store, m_mode, m_accessToken, m_username);
+}
+
+QCoro::Task<std::optional<QString>> AuthService::signInAfterLostAnswer(QString email,
+                                                                       QString password) {
+    const QPointer<AuthService> self(this);
+    // A registration still being hashed at the service is not there yet: a few tries over some
+    // seconds; the first refusal after that is the answer.
+    for (const auto wait : {500ms, 1000ms, 2000ms}) {
+        co_await async::sleep(wait);
+        if (!self || !m_online) co_return std::nullopt;
+        try {
+            co_return co_await m_online->login(m_baseUrl, email, password);
+        } catch (...) {
+        }
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> AuthService::logout() {

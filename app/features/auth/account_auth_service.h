@@ -69,6 +69,8 @@ public:
 
     QCoro::Task<void> continueAsGuest();
     QCoro::Task<void> login(QString login, QString password);
+    // Registers, keeping the guest's account. When the answer is lost, a sign-in with the same
+    // e-mail and password tells whether the account was made.
     QCoro::Task<void> registerAccount(QString displayName, QString email, QString password);
     QCoro::Task<void> logout();
     // True when deleted, false when the service refused the confirmation.
@@ -79,6 +81,9 @@ public:
 
 private:
     services::AuthService& online() const;
+    // The session of an account made by a registration whose answer was lost; nothing when the
+    // sign-in is refused or the service does not answer.
+    QCoro::Task<std::optional<QString>> signInAfterLostAnswer(QString email, QString password);
     void openSession(AuthMode mode, QString token, std::optional<QString> username);
     // Where a session the program opened by itself is stored: nowhere while the stored session
     // is unread.

@@ -602,6 +602,48 @@ private slots:
         QVERIFY(stored(features::auth::kTokenKey) == *m_account->accessToken());
     }
 
+    // A registration whose answer did not come back may have made the account (and ended the
+    // guest's session): a sign-in with what was sent tells. A refusal is final.
+    void registrationWithoutItsAnswer_data() {
+        QTest::addColumn<int>("registerStatus");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("outcome"); // "registered" or the failure text
+        QTest::addColumn<int>("signIns");
+        QTest::newRow("gateway lost the answer, account made")
+            << 502 << FakeGameService::kGoodEmail << "registered" << 1;
+        QTest::newRow("gateway lost the answer, no account")
+            << 502 << "owl@example.com"
+            << "AuthException: register failed: 502 lost" << 3;
+        QTest::newRow("refused: no sign-in") << 409 << FakeGameService::kGoodEmail
+                                             << "AuthException: register failed: 409 lost" << 0;
+    }
+
+    void registrationWithoutItsAnswer() {
+        QFETCH(int, registerStatus);
+        QFETCH(QString, email);
+        QFETCH(QString, outcome);
+        QFETCH(int, signIns);
+        waitForTask(m_account->continueAsGuest());
+        m_service->overrides.insert(
+            "/api/v1/register",
+            [registerStatus](const QHttpServerRequest&) -> std::optional<QHttpServerResponse> {
+                return QHttpServerResponse(
+                    QByteArray("text/plain"), QByteArray("lost"),
+                    static_cast<QHttpServerResponse::StatusCode>(registerStatus));
+            });
+        auto registration = m_account->registerAccount(
+            QStringLiteral("Kim"), email, QString::fromLatin1(FakeGameService::kGoodPassword));
+        if (outcome == QLatin1String("registered")) {
+            waitForTask(std::move(registration));
+            QCOMPARE(m_account->mode(), AuthMode::registered);
+            QCOMPARE(stored(features::auth::kModeKey), QStringLiteral("registered"));
+        } else {
+            QCOMPARE(failureOf(std::move(registration)), outcome);
+            QCOMPARE(m_account->mode(), AuthMode::guest);
+        }
+        QCOMPARE(m_service->count("/api/v1/login"), signIns);
+    }
+
     void signInAndOut() {
         QCOMPARE(failureOf(m_account->login(QStringLiteral("kim"), QStringLiteral("wrong"))),
                  QStringLiteral("AuthException: login failed: 401 bad credentials"));
