@@ -162,7 +162,7 @@ const QStringList& AppSettings::opponentKinds() {
 
 AppSettings::AppSettings(SecureSettingsStorage storage, QString apiBase,
                          std::chrono::milliseconds requestLimit, QObject* parent)
-    : QObject(parent), m_apiBase(std::move(apiBase)), m_storage(storage),
+    : QObject(parent), m_apiBase(std::move(apiBase)), m_storage(storage), m_writeBack(storage),
       m_requestLimit(requestLimit) {}
 
 AppSettings::Snapshot AppSettings::snapshot() const {
@@ -206,8 +206,8 @@ void AppSettings::notify(void (AppSettings::*propertySignal)()) {
     if (self) emit changed();
 }
 
-void AppSettings::store(const QString& key, const QString& value) const {
-    m_storage.writeDetached(key, value);
+void AppSettings::store(const QString& key, const QString& value) {
+    m_writeBack.write(key, value);
 }
 
 QStringList AppSettings::storedKeys() {

@@ -4,6 +4,7 @@
 #include "theme/appearance_styles.h"
 #include "theme/match_seek_mode.h"
 #include "theme/secure_settings_storage.h"
+#include "theme/settings_write_back.h"
 
 #include <QObject>
 #include <QStringList>
@@ -194,7 +195,7 @@ private:
     // Emits the signal of every property that differs from `before`, then changed() once.
     void notifyChangesSince(const Snapshot& before);
     void notify(void (AppSettings::*propertySignal)());
-    void store(const QString& key, const QString& value) const;
+    void store(const QString& key, const QString& value);
     enum class PushOutcome { accepted, noSession, failed };
     QCoro::Task<PushOutcome> sendPreferences();
     // Pushes the current values, one push at a time.
@@ -208,6 +209,7 @@ private:
 
     const QString m_apiBase;
     const SecureSettingsStorage m_storage;
+    SettingsWriteBack m_writeBack;
     const std::chrono::milliseconds m_requestLimit;
     ThemeMode m_themeMode = ThemeMode::dark;
     std::optional<QString> m_locale;

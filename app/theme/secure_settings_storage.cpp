@@ -1,6 +1,5 @@
 #include "theme/secure_settings_storage.h"
 
-#include "core/async.h"
 #include "platform/secure_store.h"
 
 // The operations copy what they need before their first suspension and touch nothing of this
@@ -42,10 +41,6 @@ QCoro::Task<std::optional<QString>> SecureSettingsStorage::read(const QString& k
 
 QCoro::Task<void> SecureSettingsStorage::write(const QString& key, const QString& value) const {
     return writeTo(m_store, key, value);
-}
-
-void SecureSettingsStorage::writeDetached(const QString& key, const QString& value) const {
-    async::detached(writeTo(m_store, key, value));
 }
 
 QCoro::Task<std::optional<QString>> SecureSettingsStorage::readChecked(const QString& key) const {

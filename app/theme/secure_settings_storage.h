@@ -24,9 +24,6 @@ public:
     QCoro::Task<std::optional<QString>> read(const QString& key) const;
     QCoro::Task<void> write(const QString& key, const QString& value) const;
 
-    // Starts a write without waiting for it.
-    void writeDetached(const QString& key, const QString& value) const;
-
     QCoro::Task<std::optional<QString>> readChecked(const QString& key) const;
     QCoro::Task<void> writeChecked(const QString& key, const QString& value) const;
 

@@ -207,6 +207,28 @@ private slots:
         QCOMPARE(store.values.value("usage_install_id"), "kept-id");
     }
 
+    // A change the keyring refused is written again once the keyring works, or it would be lost
+    // at the next start; a refused older value never lands over a newer one.
+    void aChangeTheKeyringRefusedIsWrittenLater() {
+        MemorySecureStore store;
+        store.failingWrites = {"night_board", "bot_level"};
+        AppSettings settings{SecureSettingsStorage(&store)};
+        settings.setNightBoard(true);
+        settings.setBotLevel(5);
+        QTRY_VERIFY(store.writeLog.contains("night_board=1"));
+        settings.setBotLevel(6);
+        QTRY_VERIFY(store.writeLog.contains("bot_level=6"));
+        store.failingWrites.clear();
+        QTRY_COMPARE(store.values.value("night_board"), QStringLiteral("1"));
+        QTRY_COMPARE(store.values.value("bot_level"), QStringLiteral("6"));
+        QCOMPARE(store.writeLog.lastIndexOf("bot_level=5"), store.writeLog.indexOf("bot_level=5"));
+
+        AppSettings restarted{SecureSettingsStorage(&store)};
+        waitForTask(restarted.hydrateLocal());
+        QVERIFY(restarted.nightBoard());
+        QCOMPARE(restarted.botLevel(), 6);
+    }
+
     void settersStoreAndNotify_data() {
         QTest::addColumn<SettingsAction>("action");
         QTest::addColumn<QStringList>("writes");
