@@ -27,7 +27,7 @@ QCoro::Task<std::unique_ptr<HttpResponse>> CookieClient::send(HttpRequest reques
 
     auto response = co_await inner->send(std::move(request));
     const QList<QByteArray> values = response->setCookieValues();
-    if (!values.isEmpty()) co_await store->storeFromResponse(url, values);
+    if (!values.isEmpty()) co_await store->storeFromResponse(url, values, cookies);
     co_return response;
 }
 

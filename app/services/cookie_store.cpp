@@ -270,7 +270,8 @@ QByteArray cookieHeaderValue(const QList<StoredCookie>& cookies) {
 
 CookieStore::CookieStore(Clock clock) : m_clock(clock ? std::move(clock) : Clock(systemNowMs)) {}
 
-bool CookieStore::setCookie(const QByteArray& setCookieValue, const QUrl& url) {
+bool CookieStore::setCookie(const QByteArray& setCookieValue, const QUrl& url,
+                            const QList<StoredCookie>* sentWithRequest) {
     auto parsed = parseSetCookie(setCookieValue);
     if (!parsed) return false;
     const qint64 now = m_clock();
@@ -310,16 +311,25 @@ bool CookieStore::setCookie(const QByteArray& setCookieValue, const QUrl& url) {
     cookie.secureOnly = parsed->secure;
     cookie.httpOnly = parsed->httpOnly;
 
+    const bool deletion = cookie.expiresMs && *cookie.expiresMs <= now;
     for (qsizetype i = 0; i < m_cookies.size(); ++i) {
         const StoredCookie& old = m_cookies.at(i);
         if (old.name == cookie.name && old.domain == cookie.domain && old.path == cookie.path) {
+            // A late answer that deletes a cookie deletes only the value its request carried: one
+            // stored since then (a new session made meanwhile) is not that answer's to end.
+            if (deletion && sentWithRequest &&
+                std::none_of(sentWithRequest->cbegin(), sentWithRequest->cend(),
+                             [&old](const StoredCookie& sent) {
+                                 return sent.name == old.name && sent.value == old.value;
+                             }))
+                return false;
             cookie.creationMs = old.creationMs;
             m_cookies.removeAt(i);
             break;
         }
     }
     if (cookie.creationMs > m_lastCreationMs) m_lastCreationMs = cookie.creationMs;
-    if (cookie.expiresMs && *cookie.expiresMs <= now) return true; // a deletion
+    if (deletion) return true;
     insert(std::move(cookie));
     return true;
 }
@@ -575,10 +585,11 @@ QCoro::Task<QList<StoredCookie>> PersistentCookieStore::cookiesForUrl(QUrl url) 
 }
 
 QCoro::Task<void> PersistentCookieStore::storeFromResponse(QUrl url,
-                                                           QList<QByteArray> setCookieValues) {
+                                                           QList<QByteArray> setCookieValues,
+                                                           QList<StoredCookie> sentWithRequest) {
     bool changed = false;
     for (const QByteArray& value : setCookieValues)
-        changed = m_store.setCookie(value, url) || changed;
+        changed = m_store.setCookie(value, url, &sentWithRequest) || changed;
     if (changed) save();
     co_return;
 }

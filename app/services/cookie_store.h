@@ -61,7 +61,9 @@ public:
     explicit CookieStore(Clock clock = {});
 
     // Stores the cookie of one Set-Cookie value received for `url`. False when it was ignored.
-    bool setCookie(const QByteArray& setCookieValue, const QUrl& url);
+    // Given the cookies its request carried, a deletion of a cookie stored since then is ignored.
+    bool setCookie(const QByteArray& setCookieValue, const QUrl& url,
+                   const QList<StoredCookie>* sentWithRequest = nullptr);
     // The cookies to send to `url`: longest path first, then earliest created; never expired.
     QList<StoredCookie> cookiesForUrl(const QUrl& url);
 
@@ -96,8 +98,10 @@ public:
     static constexpr char kFileName[] = "cookies.bin";
 
     QCoro::Task<QList<StoredCookie>> cookiesForUrl(QUrl url);
-    // Stores every value that parses and then saves; values that do not parse are skipped.
-    QCoro::Task<void> storeFromResponse(QUrl url, QList<QByteArray> setCookieValues);
+    // Stores every value that parses and then saves; values that do not parse are skipped, and
+    // so are deletions of cookies other than the ones the request carried (`sentWithRequest`).
+    QCoro::Task<void> storeFromResponse(QUrl url, QList<QByteArray> setCookieValues,
+                                        QList<StoredCookie> sentWithRequest);
 
     bool persists() const { return !m_key.isEmpty(); }
     QString filePath() const;

@@ -119,6 +119,37 @@ private slots:
         QCOMPARE(cookieHeaderValue(store.cookiesForUrl(QUrl(requestUrl))), expected);
     }
 
+    // A late answer that ends a session (a refused renewal of an account deleted meanwhile)
+    // ends only the cookie its request carried, not one stored since.
+    void lateDeletionEndsOnlyTheCookieItsRequestCarried_data() {
+        QTest::addColumn<QByteArray>("sent"); // the request's value; empty: it carried none
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("the cookie it carried is ended") << QByteArray("old") << QByteArray();
+        QTest::newRow("a newer session's cookie stays")
+            << QByteArray("older") << QByteArray("s=old");
+        QTest::newRow("a request that carried none ends none")
+            << QByteArray() << QByteArray("s=old");
+    }
+
+    void lateDeletionEndsOnlyTheCookieItsRequestCarried() {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, expected);
+        qint64 now = 1'000'000;
+        CookieStore store([&now] { return now; });
+        const QUrl url(QStringLiteral("http://example.com/"));
+        store.setCookie("s=old; Path=/", url);
+        QList<StoredCookie> carried;
+        if (!sent.isEmpty()) {
+            StoredCookie cookie;
+            cookie.name = "s";
+            cookie.value = sent;
+            carried.append(cookie);
+        }
+        ++now;
+        store.setCookie("s=; Path=/; Max-Age=0", url, &carried);
+        QCOMPARE(cookieHeaderValue(store.cookiesForUrl(url)), expected);
+    }
+
     void manyCookiesForOneDomainEvictTheLeastUsed() {
         qint64 now = 1'000'000;
         CookieStore store([&now] { return now; });
