@@ -208,22 +208,33 @@ QCoro::Task<void> AuthService::registerAccount(QString displayName, QString emai
     const std::optional<QString> guestBearer =
         m_mode == AuthMode::guest ? m_accessToken : std::nullopt;
     std::exception_ptr failure;
-    bool answered = false;
+    // Whether a sign-in with what was sent may find the account made: not after a refusal that
+    // made nothing (a bad field, too many sign-ups, a busy service).
+    std::optional<std::vector<std::chrono::milliseconds>> signInWaits;
     QString token;
     try {
         token =
             co_await online().registerAccount(m_baseUrl, email, guestBearer, password, username);
     } catch (const AuthException& refusal) {
-        answered = refusal.status() >= 400 && refusal.status() < 500;
+        const int status = refusal.status();
+        if (status == 409 || status == 401)
+            // "Taken" or "the guest account is gone" is also the answer to this very
+            // registration sent again after its first answer was lost on a cut connection: the
+            // account is there already.
+            signInWaits = {{0ms}};
+        else if (status == 0 || status >= 500)
+            // No answer, or a gateway's: a registration still being hashed at the service is
+            // not there yet, so a few tries over some seconds.
+            signInWaits = {{500ms, 1000ms, 2000ms}};
         failure = std::current_exception();
     } catch (...) {
+        signInWaits = {{500ms, 1000ms, 2000ms}};
         failure = std::current_exception();
     }
-    if (failure && !answered) {
-        // The answer was lost (a cut connection, a service that stopped, a gateway's 5xx), but
-        // the account may have been made all the same, and with it the guest's session ended:
+    if (failure && signInWaits) {
+        // The account may have been made all the same, and with it the guest's session ended:
         // signing in with what was just sent tells, and keeps the player in their account.
-        const auto registered = co_await signInAfterLostAnswer(email, password);
+        const auto registered = co_await signInAfterLostAnswer(email, password, *signInWaits);
         if (registered) {
             token = *registered;
             failure = nullptr;
@@ -236,13 +247,12 @@ QCoro::Task<void> AuthService::registerAccount(QString displayName, QString emai
     co_await writeSession(m_store, m_mode, m_accessToken, m_username);
 }
 
-QCoro::Task<std::optional<QString>> AuthService::signInAfterLostAnswer(QString email,
-                                                                       QString password) {
+QCoro::Task<std::optional<QString>>
+AuthService::signInAfterLostAnswer(QString email, QString password,
+                                   std::vector<std::chrono::milliseconds> waits) {
     const QPointer<AuthService> self(this);
-    // A registration still being hashed at the service is not there yet: a few tries over some
-    // seconds; the first refusal after that is the answer.
-    for (const auto wait : {500ms, 1000ms, 2000ms}) {
-        co_await async::sleep(wait);
+    for (const auto wait : waits) {
+        if (wait.count() > 0) co_await async::sleep(wait);
         if (!self || !m_online) co_return std::nullopt;
         try {
             co_return co_await m_online->login(m_baseUrl, email, password);

@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class SecureStore;
 
@@ -69,8 +71,9 @@ public:
 
     QCoro::Task<void> continueAsGuest();
     QCoro::Task<void> login(QString login, QString password);
-    // Registers, keeping the guest's account. When the answer is lost, a sign-in with the same
-    // e-mail and password tells whether the account was made.
+    // Registers, keeping the guest's account. When the answer is lost, or says the name is taken
+    // or the guest gone (what a registration sent again answers), a sign-in with the same e-mail
+    // and password tells whether the account was made.
     QCoro::Task<void> registerAccount(QString displayName, QString email, QString password);
     QCoro::Task<void> logout();
     // True when deleted, false when the service refused the confirmation.
@@ -81,9 +84,11 @@ public:
 
 private:
     services::AuthService& online() const;
-    // The session of an account made by a registration whose answer was lost; nothing when the
-    // sign-in is refused or the service does not answer.
-    QCoro::Task<std::optional<QString>> signInAfterLostAnswer(QString email, QString password);
+    // The session of an account made by a registration whose answer was lost: a sign-in after
+    // each of `waits`, until one works; nothing when none does.
+    QCoro::Task<std::optional<QString>>
+    signInAfterLostAnswer(QString email, QString password,
+                          std::vector<std::chrono::milliseconds> waits);
     void openSession(AuthMode mode, QString token, std::optional<QString> username);
     // Where a session the program opened by itself is stored: nowhere while the stored session
     // is unread.

@@ -614,8 +614,12 @@ private slots:
         QTest::newRow("gateway lost the answer, no account")
             << 502 << "owl@example.com"
             << "AuthException: register failed: 502 lost" << 3;
-        QTest::newRow("refused: no sign-in") << 409 << FakeGameService::kGoodEmail
-                                             << "AuthException: register failed: 409 lost" << 0;
+        QTest::newRow("sent again after a cut: taken by itself")
+            << 409 << FakeGameService::kGoodEmail << "registered" << 1;
+        QTest::newRow("taken by somebody else") << 409 << "owl@example.com"
+                                                << "AuthException: register failed: 409 lost" << 1;
+        QTest::newRow("a bad field: no sign-in") << 400 << FakeGameService::kGoodEmail
+                                                 << "AuthException: register failed: 400 lost" << 0;
     }
 
     void registrationWithoutItsAnswer() {
