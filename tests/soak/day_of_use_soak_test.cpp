@@ -162,6 +162,11 @@ private slots:
         for (const QString& line : failures)
             out << line << Qt::endl;
         out << "soak: " << failures.size() << " checks failed (seed " << seed << ")" << Qt::endl;
+        if (!failures.isEmpty()) {
+            // The service's database and log, for a look at what went wrong.
+            data.setAutoRemove(false);
+            out << "soak: the service's data folder is kept: " << data.path() << Qt::endl;
+        }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };

@@ -262,9 +262,10 @@ QCoro::Task<void> SoakPlayer::registerAccount() {
     const QString email = QStringLiteral("%1.%2@soak.example").arg(m_name.toLower(), suffix);
     try {
         co_await m_account->registerAccount(m_name + QStringLiteral(" ") + suffix, email, password);
-    } catch (...) {
+    } catch (const std::exception& e) {
         m_ledger.count(QStringLiteral("registrations refused"));
-        note(QStringLiteral("registration %1 refused").arg(suffix));
+        note(QStringLiteral("registration %1 refused (%2)")
+                 .arg(suffix, QString::fromUtf8(e.what()).left(80)));
         co_return;
     }
     m_registered = true;

@@ -123,11 +123,13 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
             }
             m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
             outcome.refusal = Refusal::Reused;
+            outcome.refusedUserId = userId;
             return outcome;
         }
         if (expiresAt <= nowSeconds()) {
             m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
             outcome.refusal = Refusal::Expired;
+            outcome.refusedUserId = userId;
             return outcome;
         }
         m_db.exec(QStringLiteral("UPDATE refresh_tokens SET used = 1, used_at = ? WHERE "

@@ -30,6 +30,7 @@ public:
     struct Outcome {
         std::optional<Rotation> rotation;
         Refusal refusal = Refusal::Unknown;
+        qint64 refusedUserId = 0; // whose family a reused or lapsed credential ended
     };
 
     // Applies the sessions migrations and drops expired rows. `secret` keys the derivation of

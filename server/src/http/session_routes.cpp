@@ -5,6 +5,7 @@
 #include "game_service.h"
 #include "limits/client_address.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -145,6 +146,12 @@ HttpResponse SessionRoutes::refresh(const HttpRequest& request) {
                                       "revoked.",
                                       "The refresh credential has expired."};
         const int i = static_cast<int>(outcome.refusal);
+        // A reused credential ends its whole session family: worth a line in the service's log
+        // (never the credential itself).
+        if (outcome.refusal == RefreshSessions::Refusal::Reused)
+            qWarning().noquote() << "refresh: a used credential came back after its grace; the "
+                                    "session of account"
+                                 << outcome.refusedUserId << "is revoked";
         HttpResponse response = refusal(401, codes[i], QString::fromLatin1(texts[i]));
         response.addHeader("Set-Cookie", expiredCookie());
         return response;
