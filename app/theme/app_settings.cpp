@@ -351,14 +351,33 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
 
     // The values themselves are stored under their keys; this says they have not reached the
     // service yet.
-    value = co_await storage.read(kPendingPreferences);
+    const bool pendingKnown = co_await readPendingMarker(storage);
     if (!self) co_return;
-    if (value && !value->isEmpty()) m_prefsPending = true;
+    m_pendingUnknown = !pendingKnown;
     if (changedAny) notifyChangesSince(before);
+}
+
+QCoro::Task<bool> AppSettings::readPendingMarker(SecureSettingsStorage storage) {
+    const QPointer<AppSettings> self(this);
+    std::optional<QString> value;
+    try {
+        value = co_await storage.readChecked(kPendingPreferences);
+    } catch (...) {
+        co_return false;
+    }
+    if (self && value && !value->isEmpty()) m_prefsPending = true;
+    co_return true;
 }
 
 QCoro::Task<void> AppSettings::hydrateFromServer() {
     const QPointer<AppSettings> self(this);
+    if (m_pendingUnknown) {
+        const bool known = co_await readPendingMarker(m_storage);
+        if (!self) co_return;
+        // Still unknown: which side is newer cannot be told, so what is shown stays.
+        if (!known) co_return;
+        m_pendingUnknown = false;
+    }
     // The player's own changes are newer than anything the service holds: they go out instead.
     if (m_prefsPending) {
         pushPrefs();

@@ -90,7 +90,8 @@ public:
     QCoro::Task<void> hydrateLocal();
     // Fetches the player's preferences from the service and applies them. Does nothing without a
     // session; a slow, failed or refused request changes nothing. With changes pending, nothing is
-    // fetched: the local values are pushed instead. Throws PreferencesFormatError for a reply that
+    // fetched: the local values are pushed instead. When the store could not say whether changes
+    // are pending, nothing happens until it can. Throws PreferencesFormatError for a reply that
     // is not a preference document.
     QCoro::Task<void> hydrateFromServer();
     // Pushes the complete preference document; true when the service accepted it. A refused token
@@ -196,6 +197,9 @@ private:
     void notifyChangesSince(const Snapshot& before);
     void notify(void (AppSettings::*propertySignal)());
     void store(const QString& key, const QString& value);
+    // Reads whether a change waits for the service (setting the pending flag when one does);
+    // false when the store could not answer.
+    QCoro::Task<bool> readPendingMarker(SecureSettingsStorage storage);
     enum class PushOutcome { accepted, noSession, failed };
     QCoro::Task<PushOutcome> sendPreferences();
     // Pushes the current values, one push at a time.
@@ -230,6 +234,9 @@ private:
     bool m_pushInFlight = false; // a preference PATCH is on its way
     bool m_pushAgain = false;    // and the model changed since it left
     bool m_prefsPending = false; // a change the service has not taken yet
+    // The store could not say whether a change waits for the service: until it can, the
+    // service's values are not taken over what the player may have chosen since.
+    bool m_pendingUnknown = false;
     std::optional<QString> m_usageInstallId;
 };
 

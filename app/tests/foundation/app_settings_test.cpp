@@ -405,6 +405,31 @@ private slots:
         QCOMPARE(restarted.botLevel(), 2);
     }
 
+    // At a start where the keyring could not say whether a change waits for the service, the
+    // service's (older) values are not taken over the player's; once it can, the change goes out.
+    void anUnreadablePendingMarkerKeepsTheLocalChange() {
+        PreferencesServer server;
+        server.get.body = R"({"bot_level":2})";
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"},
+                        {"bot_level", "6"},
+                        {QLatin1String(AppSettings::kPendingPreferencesKey), R"({"bot_level":6})"}};
+        store.failingReads = {QLatin1String(AppSettings::kPendingPreferencesKey)};
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
+        waitForTask(settings.hydrateLocal());
+        waitForTask(settings.hydrateFromServer());
+        QCOMPARE(settings.botLevel(), 6);
+        QCOMPARE(store.values.value("bot_level"), QStringLiteral("6"));
+        QCOMPARE(server.count("GET"), 0);
+
+        store.failingReads.clear();
+        waitForTask(settings.hydrateFromServer());
+        QTRY_COMPARE(server.count("PATCH"), 1);
+        QVERIFY(server.received.last().body.contains(R"("bot_level":6)"));
+        QCOMPARE(settings.botLevel(), 6);
+    }
+
     // A change made while a fetch is on its way is not undone by what the fetch brings.
     void aChangeDuringAFetchWins() {
         PreferencesServer server;
