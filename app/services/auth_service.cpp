@@ -183,6 +183,7 @@ QCoro::Task<QString> AuthService::ensureAccessToken(std::optional<QString> apiBa
 QCoro::Task<QString> AuthService::renew(QString base, bool allowGuestFallback,
                                         bool heldTokenServes) {
     const QPointer<AuthService> self(this);
+    const std::optional<QString> heldBefore = m_accessToken;
     std::exception_ptr refreshError;
     bool credentialRefused = false;
     // Named, not made inside co_await: GCC 12 destroys such a temporary twice. Each is called at
@@ -199,6 +200,10 @@ QCoro::Task<QString> AuthService::renew(QString base, bool allowGuestFallback,
         refreshError = std::current_exception();
     }
     if (!self) std::rethrow_exception(refreshError);
+    // A session opened while the refresh was on its way (a sign-in, a registration, a guest
+    // session after a deletion) is not what the failed refresh was about: it serves.
+    if (m_accessToken != heldBefore && m_accessToken && !m_accessToken->isEmpty())
+        co_return QString(*m_accessToken);
     const bool hasToken = heldTokenServes && m_accessToken && !m_accessToken->isEmpty();
     if (!allowGuestFallback) {
         if (hasToken) co_return QString(*m_accessToken);
@@ -212,11 +217,18 @@ QCoro::Task<QString> AuthService::renew(QString base, bool allowGuestFallback,
     async::SharedFlights<QString>::Start openGuest = [self, base] {
         return self->openAnnouncedGuest(base);
     };
-    co_return co_await m_guestFallbacks.join(base, std::move(openGuest));
+    co_return co_await m_guestSessions.join(base, std::move(openGuest));
 }
 
 QCoro::Task<QString> AuthService::fetchGuestToken(std::optional<QString> apiBase) {
-    co_return co_await createGuestSession(apiBase.value_or(m_defaultApiBase));
+    const QPointer<AuthService> self(this);
+    const QString base = apiBase.value_or(m_defaultApiBase);
+    // While a guest session is being opened (the fallback of a refused renewal), that same
+    // session: two opened at once would leave the cookie of whichever answered last.
+    async::SharedFlights<QString>::Start open = [self, base] {
+        return self->createGuestSession(base);
+    };
+    co_return co_await m_guestSessions.join(base, std::move(open));
 }
 
 QCoro::Task<QString> AuthService::replaceRejectedGuest() {

@@ -48,7 +48,7 @@ public:
     // leaves the request running; its token is still taken when it comes.
     QCoro::Task<QString> ensureAccessToken(std::optional<QString> apiBase = std::nullopt,
                                            bool allowGuestFallback = true);
-    // A new guest session's token, not announced.
+    // A new guest session's token, not announced; the one being opened, when one is.
     QCoro::Task<QString> fetchGuestToken(std::optional<QString> apiBase = std::nullopt);
     // A token for a guest whose token the realtime service refused, at the default base URL. Most
     // often that token had only lapsed (a reconnect after a long cut), so the session is renewed
@@ -111,8 +111,8 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_lastUsername;
     bool m_disposed = false;
-    async::SharedFlights<QString> m_refreshes;      // by base URL
-    async::SharedFlights<QString> m_guestFallbacks; // by base URL
+    async::SharedFlights<QString> m_refreshes;     // by base URL
+    async::SharedFlights<QString> m_guestSessions; // guest sessions being opened, by base URL
 };
 
 } // namespace services

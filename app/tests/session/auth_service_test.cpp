@@ -318,6 +318,46 @@ private slots:
         }
     }
 
+    // A refresh refused for a session that was replaced while it was on its way (the account was
+    // deleted and a guest session opened) opens no second new guest: the new session serves.
+    // And a guest session asked for while the fallback's is being opened is that same one.
+    void aRefusalForAReplacedSessionKeepsTheNewOne() {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString expired = claimsToken({{"sub", "u9"}, {"exp", now - 5}});
+        const QString opened = claimsToken({{"sub", "g10"}, {"guest", true}, {"exp", now + 600}});
+        m_online->setCurrentAccessToken(expired);
+        services::AuthService* online = m_online.get();
+        m_service->overrides.insert(
+            "/api/v1/refresh",
+            [online, opened](const QHttpServerRequest&) -> std::optional<QHttpServerResponse> {
+                online->setCurrentAccessToken(opened);
+                return QHttpServerResponse(QByteArray("text/plain"), QByteArray("no session"),
+                                           QHttpServerResponse::StatusCode::Unauthorized);
+            });
+        QSignalSpy announced(m_online.get(), &services::AuthService::guestTokenAnnounced);
+        QCOMPARE(waitForTask(m_online->replaceRejectedGuest()), opened);
+        QCOMPARE(m_service->count("/api/v1/guest"), 0);
+        QCOMPARE(announced.size(), 0);
+    }
+
+    void aGuestSessionAskedForDuringTheFallbackIsTheSameOne() {
+        m_online->setCurrentAccessToken(
+            claimsToken({{"sub", "u9"}, {"exp", QDateTime::currentSecsSinceEpoch() - 5}}));
+        // Asked for while the fallback's guest request is at the service.
+        std::optional<QCoro::Task<QString>> asked;
+        services::AuthService* online = m_online.get();
+        m_service->overrides.insert(
+            "/api/v1/guest",
+            [online, &asked](const QHttpServerRequest&) -> std::optional<QHttpServerResponse> {
+                if (!asked) asked.emplace(online->fetchGuestToken());
+                return std::nullopt;
+            });
+        const QString fallback = waitForTask(m_online->ensureAccessToken(std::nullopt, true));
+        QVERIFY(asked.has_value());
+        QCOMPARE(waitForTask(std::move(*asked)), fallback);
+        QCOMPARE(m_service->count("/api/v1/guest"), 1);
+    }
+
     // Start-up, home, the game and the account screens may ask at the same moment: one refresh
     // goes out and every caller gets its token; without a session, one guest session.
     void overlappingCallsShareOneRequest_data() {
