@@ -365,7 +365,16 @@ QCoro::Task<bool> AppSettings::readPendingMarker(SecureSettingsStorage storage) 
     } catch (...) {
         co_return false;
     }
-    if (self && value && !value->isEmpty()) m_prefsPending = true;
+    if (!self || !value || value->isEmpty()) co_return true;
+    m_prefsPending = true;
+    // The values that wait are the player's newest: they win over keys read on their own (one
+    // that could not be read would otherwise show, and then send, its default).
+    const Snapshot before = snapshot();
+    try {
+        applyServerPreferences(value->toUtf8());
+    } catch (const PreferencesFormatError&) {
+    }
+    notifyChangesSince(before);
     co_return true;
 }
 
@@ -534,13 +543,16 @@ QCoro::Task<bool> AppSettings::syncPrefs() {
 }
 
 void AppSettings::setPrefsPending(bool pending) {
-    if (pending == m_prefsPending) return;
+    if (!pending && !m_prefsPending) return;
     m_prefsPending = pending;
-    // Stored, so that after a restart these values still count as newer than the service's.
+    // Stored with the values themselves, each time, so that after a restart these values still
+    // count as newer than the service's, even where a value's own key could not be read.
     store(kPendingPreferences, pending ? QString::fromUtf8(preferenceDocument()) : QString());
 }
 
 void AppSettings::pushPrefs() {
+    // Until the service takes it, the change waits: a restart before the answer still has it.
+    setPrefsPending(true);
     // One PATCH at a time: a second one sent while the first is on its way could arrive first
     // and be overwritten by the older document. Changes made meanwhile go out together after it.
     if (m_pushInFlight) {

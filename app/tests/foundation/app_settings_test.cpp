@@ -295,7 +295,11 @@ private slots:
         AppSettings settings{SecureSettingsStorage(&store), server.base()};
         QSignalSpy changed(&settings, &AppSettings::changed);
         action(settings);
-        QCOMPARE(store.writeLog, writes);
+        // The values only: the marker of a change waiting for the service comes and goes.
+        const QString marker = QLatin1String(AppSettings::kPendingPreferencesKey) + '=';
+        QStringList values = store.writeLog;
+        values.removeIf([&marker](const QString& write) { return write.startsWith(marker); });
+        QCOMPARE(values, writes);
         QCOMPARE(changed.count(), notifications);
         QCOMPARE(waitForTask(settings.syncPrefs()), false);
         QCOMPARE(server.received.size(), 0);
@@ -428,6 +432,34 @@ private slots:
         QTRY_COMPARE(server.count("PATCH"), 1);
         QVERIFY(server.received.last().body.contains(R"("bot_level":6)"));
         QCOMPARE(settings.botLevel(), 6);
+    }
+
+    // A change waiting for the service is kept whole with the marker: at a start where a value's
+    // own key cannot be read, the waiting value shows and goes out, not the default.
+    void aWaitingChangeOutlivesAnUnreadableKey() {
+        PreferencesServer server;
+        server.patch.status = 503;
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"}};
+        {
+            AppSettings settings{SecureSettingsStorage(&store), server.base()};
+            settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
+            settings.setBotLevel(6);
+            QTRY_VERIFY(settings.preferencesPending());
+            settings.setNightBoard(true);
+            QTRY_COMPARE(server.count("PATCH"), 2);
+        }
+        server.patch.status = 204;
+        store.failingReads = {"bot_level", "night_board"};
+        AppSettings restarted{SecureSettingsStorage(&store), server.base()};
+        restarted.setTokenProvider(fixedToken(QStringLiteral("tok")));
+        waitForTask(restarted.hydrateLocal());
+        QCOMPARE(restarted.botLevel(), 6);
+        QVERIFY(restarted.nightBoard());
+        waitForTask(restarted.hydrateFromServer());
+        QTRY_COMPARE(server.count("PATCH"), 3);
+        QVERIFY(server.received.last().body.contains(R"("bot_level":6)"));
+        QVERIFY(server.received.last().body.contains(R"("night_board":true)"));
     }
 
     // A change made while a fetch is on its way is not undone by what the fetch brings.
