@@ -122,6 +122,7 @@ void GameController::startLocalBot(int level) {
 }
 
 void GameController::reset() {
+    m_viewedPly.reset();
     m_live.reset();
     m_playerRating.reset();
     m_clock.reset();
@@ -145,6 +146,11 @@ void GameController::cancelMatchmaking() {
 // ---- Moves ----
 
 MoveResult GameController::onMove(const chess::BoardMove& boardMove) {
+    // A move is always made on the live position: looking back ends first.
+    if (m_viewedPly) {
+        m_viewedPly.reset();
+        emitChange();
+    }
     chess::Game& game = *m_live.game;
     const chess::BoardMove move = CastlingMoveTargets::resolve(game, boardMove);
     const auto legal = chess::toLibraryMove(game, move);
@@ -230,11 +236,57 @@ QVariantList GameController::castlingHints(int selectedSquare) const {
     return hints;
 }
 
+// ---- Looking back ----
+
+QStringList GameController::playedUciMoves() const {
+    return m_live.mode == GameMode::localBot ? m_bot->uciMoves() : m_online->serverMoves();
+}
+
+void GameController::viewPly(int ply) {
+    const int last = static_cast<int>(m_live.sanMoves.size());
+    std::optional<int> wanted;
+    if (ply < last) wanted = std::max(0, ply);
+    if (wanted == m_viewedPly) return;
+    m_viewedPly = wanted;
+    emitChange();
+}
+
+void GameController::viewBack() {
+    const int from = m_viewedPly.value_or(static_cast<int>(m_live.sanMoves.size()));
+    if (from > 0) viewPly(from - 1);
+}
+
+void GameController::viewForward() {
+    if (m_viewedPly) viewPly(*m_viewedPly + 1);
+}
+
+void GameController::viewStart() {
+    if (!m_live.sanMoves.isEmpty()) viewPly(0);
+}
+
+void GameController::viewLive() {
+    if (!m_viewedPly) return;
+    m_viewedPly.reset();
+    emitChange();
+}
+
+chess::BoardViewState GameController::shownState() const {
+    if (!m_viewedPly) return m_live.state;
+    m_viewer.setMoves(playedUciMoves());
+    return m_viewer.stateAt(*m_viewedPly, static_cast<chess::Color>(m_live.playerSide));
+}
+
+QString GameController::shownFen() const {
+    if (!m_viewedPly) return QString::fromStdString(m_live.game->fen());
+    m_viewer.setMoves(playedUciMoves());
+    return m_viewer.fenAt(*m_viewedPly);
+}
+
 // ---- Board state ----
 
 chess::BoardViewState GameController::state() const {
-    chess::BoardViewState view = m_live.state;
-    if (m_live.result) {
+    chess::BoardViewState view = shownState();
+    if (m_live.result && !m_viewedPly) {
         // A game ended by resignation or by the service is over for the board too.
         view.playState = chess::PlayState::Finished;
         view.moves.clear();
@@ -358,13 +410,13 @@ QVariant GameController::clockBlackVariant() const {
 }
 
 QString GameController::fen() const {
-    return QString::fromStdString(m_live.game->fen());
+    return shownFen();
 }
 
 QStringList GameController::boardSquares() const {
     QStringList squares;
     squares.reserve(64);
-    for (chess::Piece piece : m_live.state.squares) {
+    for (chess::Piece piece : shownState().squares) {
         const char letter = pieceLetter(piece);
         squares.append(letter == '.' ? QString() : QString(QLatin1Char(letter)));
     }
@@ -376,23 +428,23 @@ int GameController::orientation() const {
 }
 
 int GameController::sideToMove() const {
-    return m_live.state.sideToMove;
+    return shownState().sideToMove;
 }
 
 int GameController::lastMoveFrom() const {
-    return m_live.state.lastMoveFrom.value_or(-1);
+    return shownState().lastMoveFrom.value_or(-1);
 }
 
 int GameController::lastMoveTo() const {
-    return m_live.state.lastMoveTo.value_or(-1);
+    return shownState().lastMoveTo.value_or(-1);
 }
 
 int GameController::checkSquare() const {
-    return m_live.state.checkSquare.value_or(-1);
+    return shownState().checkSquare.value_or(-1);
 }
 
 bool GameController::checkmate() const {
-    return m_live.state.checkmate;
+    return shownState().checkmate;
 }
 
 QString GameController::playStateWord() const {

@@ -5,6 +5,7 @@
 #include "features/game/game_controller_options.h"
 #include "features/game/game_enums.h"
 #include "features/game/live_game.h"
+#include "features/game/position_viewer.h"
 #include "features/game/widgets/board_view_state_value.h"
 #include "services/castling_move_targets.h"
 #include "services/ws_client.h"
@@ -100,6 +101,11 @@ class GameController : public QObject {
     Q_PROPERTY(QVariantList boardMoves READ boardMovesVariant NOTIFY changes)
     Q_PROPERTY(bool movesArePremoves READ movesArePremoves NOTIFY changes)
 
+    // Looking back: the board shows the position after `viewedPly` moves of the move list
+    // instead of the live one (-1: the live position). The game itself goes on unchanged.
+    Q_PROPERTY(int viewedPly READ viewedPlyValue NOTIFY changes)
+    Q_PROPERTY(bool viewingHistory READ viewingHistory NOTIFY changes)
+
 public:
     static const QStringList& timeControls();
     static const QStringList& opponentKinds();
@@ -145,6 +151,14 @@ public:
     // True once after the service declined the user's draw offer.
     Q_INVOKABLE bool consumeDrawDeclined();
 
+    // Shows the position after `ply` moves of the move list; the last one or beyond is the live
+    // position. A move made while looking back first brings the live position back.
+    Q_INVOKABLE void viewPly(int ply);
+    Q_INVOKABLE void viewBack();    // one ply back (from the live position: the one before)
+    Q_INVOKABLE void viewForward(); // one ply on; past the last move is the live position
+    Q_INVOKABLE void viewStart();   // the start position
+    Q_INVOKABLE void viewLive();    // back to the game
+
     QList<CastlingHint> castlingHintsFor(std::optional<int> selectedSquare) const;
     // For QML: [{square, kind}] with kind "rookTarget" or "kingLanding"; -1 for no selection.
     Q_INVOKABLE QVariantList castlingHints(int selectedSquare) const;
@@ -181,8 +195,15 @@ public:
     std::optional<qint64> clockWhiteMs() const { return m_clock.whiteMs(); }
     std::optional<qint64> clockBlackMs() const { return m_clock.blackMs(); }
     WsConnectionState wsState() const;
-    // The board view state for `playerSide`, turned when `flipped`.
+    // The board view state for `playerSide`, turned when `flipped`: the position looked back at
+    // while `viewedPly` is set, else the live one.
     chess::BoardViewState state() const;
+    const std::optional<int>& viewedPly() const { return m_viewedPly; }
+    bool viewingHistory() const { return m_viewedPly.has_value(); }
+    // The FEN of the position the board shows.
+    QString shownFen() const;
+    // Every move of the game so far as UCI text, in the order of `sanMoves`.
+    QStringList playedUciMoves() const;
     std::vector<chess::BoardMove> boardMovesList() const;
     const chess::Game& game() const { return *m_live.game; }
     WsClient* wsClient() const;
@@ -233,6 +254,9 @@ private:
 
     void emitChange();
     void emitMoveSound(MoveSoundKind kind);
+    int viewedPlyValue() const { return m_viewedPly.value_or(-1); }
+    // The live board state or the one looked back at, before the result and the turn apply.
+    chess::BoardViewState shownState() const;
 
     GameControllerOptions m_options;
     LiveGame m_live;
@@ -240,6 +264,8 @@ private:
     bool m_streamsOpen = true;
     bool m_flipped = false;
     std::optional<int> m_playerRating;
+    std::optional<int> m_viewedPly;
+    mutable PositionViewer m_viewer; // fed with the played moves when looked at
     // Declared after what they work on, so that they go first.
     std::unique_ptr<OnlineGameSession> m_online;
     std::unique_ptr<LocalBotGame> m_bot;
