@@ -1500,4 +1500,66 @@
         <translation>%1 olur</translation>
     </message>
 </context>
+<context>
+    <name>GameReviewState</name>
+    <message>
+        <source>Move %1 of %2</source>
+        <translation>Hamle %1 / %2</translation>
+    </message>
+    <message>
+        <source>PGN copied</source>
+        <translation>PGN kopyalandı</translation>
+    </message>
+    <message>
+        <source>FEN copied</source>
+        <translation>FEN kopyalandı</translation>
+    </message>
+    <message>
+        <source>Could not save the file.</source>
+        <translation>Dosya kaydedilemedi.</translation>
+    </message>
+    <message>
+        <source>PGN saved</source>
+        <translation>PGN kaydedildi</translation>
+    </message>
+</context>
+<context>
+    <name>GameReviewScreen</name>
+    <message>
+        <source>Game review</source>
+        <translation>Oyun incelemesi</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Geri</translation>
+    </message>
+    <message>
+        <source>Save PGN</source>
+        <translation>PGN'i kaydet</translation>
+    </message>
+    <message>
+        <source>PGN files (*.pgn)</source>
+        <translation>PGN dosyaları (*.pgn)</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Yeniden dene</translation>
+    </message>
+    <message>
+        <source>Copy PGN</source>
+        <translation>PGN'i kopyala</translation>
+    </message>
+    <message>
+        <source>Copy FEN</source>
+        <translation>FEN'i kopyala</translation>
+    </message>
+    <message>
+        <source>Save PGN…</source>
+        <translation>PGN'i kaydet…</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analiz et</translation>
+    </message>
+</context>
 </TS>

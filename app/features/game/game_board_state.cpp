@@ -3,12 +3,10 @@
 #include "features/game/bot_persona.h"
 #include "features/game/bot_voice.h"
 #include "features/game/game_controller.h"
+#include "features/game/move_list_rows.h"
 #include "features/game/quick_chat.h"
 #include "l10n/app_localizations.h"
 #include "services/game_presentation.h"
-#include "services/spoken_move.h"
-
-#include <algorithm>
 
 bool clockIsLow(std::optional<qint64> milliseconds) {
     return milliseconds.has_value() && *milliseconds <= 30000;
@@ -244,36 +242,10 @@ bool GameBoardState::blackActive() const {
 QVariantList GameBoardState::moveRows() const {
     if (!m_controller) return {};
     const QStringList& san = m_controller->sanMoves();
-    auto rows = GamePresentation::numberedMoves(san);
-    // The ply the board shows: the last one while it shows the live position.
+    // The ply the board shows: the last one while it shows the live position. Only the move
+    // list of a wide window scrolls; the others keep twelve rows.
     const int shown = m_controller->viewedPly().value_or(static_cast<int>(san.size()));
-    // Only the move list of a wide window scrolls; the others keep twelve rows, the newest
-    // ones, or those up to the move looked at.
-    if (!wide() && rows.size() > 12) {
-        const qsizetype end = std::clamp<qsizetype>((shown + 1) / 2, 12, rows.size());
-        rows = rows.mid(end - 12, 12);
-    }
-    const auto entry = [shown](int number, bool black, const QString& move) {
-        const int ply = (number - 1) * 2 + (black ? 2 : 1);
-        return QVariantMap{{QStringLiteral("ply"), ply},
-                           {QStringLiteral("san"), move},
-                           {QStringLiteral("name"), SpokenMove::numbered(number, black, move)},
-                           {QStringLiteral("current"), ply == shown}};
-    };
-    QVariantList result;
-    result.reserve(rows.size());
-    for (const NumberedMove& row : rows) {
-        QString text = QString::number(row.number) + QStringLiteral(". ") + row.white;
-        if (row.black) text += u' ' + *row.black;
-        result << QVariantMap{
-            {QStringLiteral("key"), text},
-            {QStringLiteral("text"), text},
-            {QStringLiteral("number"), row.number},
-            {QStringLiteral("white"), entry(row.number, false, row.white)},
-            {QStringLiteral("black"),
-             row.black ? QVariant(entry(row.number, true, *row.black)) : QVariant()}};
-    }
-    return result;
+    return moveListRows(san, shown, wide() ? std::nullopt : std::optional<int>(12));
 }
 
 bool GameBoardState::viewingHistory() const {
