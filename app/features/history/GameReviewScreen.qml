@@ -39,7 +39,11 @@ AppPageScaffold {
     }
     Component.onCompleted: review.open(screen.gameId)
 
-    readonly property bool wide: width >= 840
+    // Board and moves side by side unless the page is narrow or clearly taller than wide.
+    readonly property bool wide: width >= 600 && width * 1.25 >= height
+    // The keys step through the moves as soon as the game is there.
+    readonly property bool loaded: review.loaded
+    onLoadedChanged: if (loaded) moveList.forceActiveFocus()
 
     FileDialog {
         id: saveDialog

@@ -62,6 +62,7 @@ Column {
                         trailing: modelData.trailing
                         strongTrailing: modelData.rank !== undefined
                         activatable: modelData.id !== undefined && modelData.id !== ""
+                        objectName: activatable ? "gameRow" + index : ""
                         onActivated: section.opened(modelData.id)
                     }
                 }
