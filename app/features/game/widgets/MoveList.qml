@@ -161,7 +161,8 @@ FocusScope {
         }
     }
 
-    RowLayout {
+    // The steps, and "Back to the game" beside them or, when the panel is narrow, below.
+    Flow {
         id: steps
         anchors.left: parent.left
         anchors.right: parent.right
@@ -172,11 +173,12 @@ FocusScope {
         GameIconButton { iconName: "previous"; text: qsTr("Previous move"); enabled: root.canBack; onClicked: root.back() }
         GameIconButton { iconName: "next"; text: qsTr("Next move"); enabled: root.canForward; onClicked: root.forward() }
         GameIconButton { iconName: "last"; text: qsTr("Last move"); enabled: root.canForward; onClicked: root.live() }
-        Item { Layout.fillWidth: true }
-        Button {
+        Item { width: 8; height: 1 }
+        AppButton {
+            objectName: "backToGame"
             visible: root.backToGameShown
+            kind: "outlined"
             text: qsTr("Back to the game")
-            flat: true
             onClicked: root.live()
         }
     }
