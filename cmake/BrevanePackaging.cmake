@@ -71,7 +71,7 @@ brevane-server package provides one on this machine.")
 # App's screens import (QtQuick, QtQuick.Controls, QtQuick.Layouts, QtQuick.Shapes) and those
 # these import in turn (QtQml, QtQuick.Templates, QtQuick.Window, QtQml.WorkerScript).
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
-    "qml6-module-qtqml, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript")
+    "qml6-module-qtqml, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript")
 # The secure store needs a Secret Service (a keyring); Qt's own Turkish texts; Wayland sessions.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "gnome-keyring, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SUGGESTS brevane-server)

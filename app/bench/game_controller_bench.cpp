@@ -5,6 +5,7 @@
 //    beside the same search asked of the engine front alone. Aim: the engine's own time plus
 //    under 20 ms.
 #include "features/game/game_controller.h"
+#include "services/analysis_engine_io.h"
 #include "services/ws_events.h"
 
 #include <QCoreApplication>

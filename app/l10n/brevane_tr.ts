@@ -894,6 +894,30 @@
 <context>
     <name>MoveList</name>
     <message>
+        <source>Left and right arrows step through the moves, Home goes to the start, End to the last move.</source>
+        <translation>Sol ve sağ oklar hamleler arasında gezinir, Home başa, End son hamleye gider.</translation>
+    </message>
+    <message>
+        <source>First move</source>
+        <translation>İlk hamle</translation>
+    </message>
+    <message>
+        <source>Previous move</source>
+        <translation>Önceki hamle</translation>
+    </message>
+    <message>
+        <source>Next move</source>
+        <translation>Sonraki hamle</translation>
+    </message>
+    <message>
+        <source>Last move</source>
+        <translation>Son hamle</translation>
+    </message>
+    <message>
+        <source>Back to the game</source>
+        <translation>Oyuna dön</translation>
+    </message>
+    <message>
         <source>Moves</source>
         <translation>Hamleler</translation>
     </message>
@@ -1066,6 +1090,10 @@
 </context>
 <context>
     <name>GameBoardState</name>
+    <message>
+        <source>Move %1 of %2</source>
+        <translation>Hamle %1 / %2</translation>
+    </message>
     <message>
         <source>Brevane Bot</source>
         <translation>Brevane Bot</translation>
@@ -1403,6 +1431,135 @@
     <message>
         <source>Cancel</source>
         <translation>Vazgeç</translation>
+    </message>
+</context>
+<context>
+    <name>SpokenMove</name>
+    <message>
+        <source>King</source>
+        <translation>Şah</translation>
+    </message>
+    <message>
+        <source>Queen</source>
+        <translation>Vezir</translation>
+    </message>
+    <message>
+        <source>Rook</source>
+        <translation>Kale</translation>
+    </message>
+    <message>
+        <source>Bishop</source>
+        <translation>Fil</translation>
+    </message>
+    <message>
+        <source>Knight</source>
+        <translation>At</translation>
+    </message>
+    <message>
+        <source>pawn</source>
+        <translation>piyon</translation>
+    </message>
+    <message>
+        <source>queen</source>
+        <translation>vezir</translation>
+    </message>
+    <message>
+        <source>rook</source>
+        <translation>kale</translation>
+    </message>
+    <message>
+        <source>bishop</source>
+        <translation>fil</translation>
+    </message>
+    <message>
+        <source>knight</source>
+        <translation>at</translation>
+    </message>
+    <message>
+        <source>checkmate</source>
+        <translation>mat</translation>
+    </message>
+    <message>
+        <source>check</source>
+        <translation>şah</translation>
+    </message>
+    <message>
+        <source>castles queenside</source>
+        <translation>uzun rok</translation>
+    </message>
+    <message>
+        <source>castles kingside</source>
+        <translation>kısa rok</translation>
+    </message>
+    <message>
+        <source>%1 takes %2</source>
+        <translation>%1 %2 karesini alır</translation>
+    </message>
+    <message>
+        <source>promotes to %1</source>
+        <translation>%1 olur</translation>
+    </message>
+</context>
+<context>
+    <name>GameReviewState</name>
+    <message>
+        <source>Move %1 of %2</source>
+        <translation>Hamle %1 / %2</translation>
+    </message>
+    <message>
+        <source>PGN copied</source>
+        <translation>PGN kopyalandı</translation>
+    </message>
+    <message>
+        <source>FEN copied</source>
+        <translation>FEN kopyalandı</translation>
+    </message>
+    <message>
+        <source>Could not save the file.</source>
+        <translation>Dosya kaydedilemedi.</translation>
+    </message>
+    <message>
+        <source>PGN saved</source>
+        <translation>PGN kaydedildi</translation>
+    </message>
+</context>
+<context>
+    <name>GameReviewScreen</name>
+    <message>
+        <source>Game review</source>
+        <translation>Oyun incelemesi</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Geri</translation>
+    </message>
+    <message>
+        <source>Save PGN</source>
+        <translation>PGN'i kaydet</translation>
+    </message>
+    <message>
+        <source>PGN files (*.pgn)</source>
+        <translation>PGN dosyaları (*.pgn)</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Yeniden dene</translation>
+    </message>
+    <message>
+        <source>Copy PGN</source>
+        <translation>PGN'i kopyala</translation>
+    </message>
+    <message>
+        <source>Copy FEN</source>
+        <translation>FEN'i kopyala</translation>
+    </message>
+    <message>
+        <source>Save PGN…</source>
+        <translation>PGN'i kaydet…</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analiz et</translation>
     </message>
 </context>
 </TS>

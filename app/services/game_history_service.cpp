@@ -1,6 +1,7 @@
 #include "services/game_history_service.h"
 
 #include "core/api_headers.h"
+#include "core/bounded_json.h"
 #include "core/http_client.h"
 #include "services/json_record_fields.h"
 #include "services/record_list_fetch.h"
@@ -43,10 +44,34 @@ GameHistoryEntry GameHistoryEntry::fromJson(const nlohmann::ordered_json& object
     entry.ratingBefore = fields::integer(object, "rating_before");
     entry.ratingAfter = fields::integer(object, "rating_after");
     entry.ratingDelta = fields::integer(object, "rating_delta");
+    entry.id = fields::string(object, "id").value_or(QString());
     for (const char* key : {"id", "opponent_id", "color", "end_reason", "ended_at"})
         fields::expectString(object, key);
     fields::expectBoolean(object, "rated");
     return entry;
+}
+
+GameRecord GameRecord::fromJson(const nlohmann::ordered_json& object) {
+    GameRecord record;
+    record.entry = GameHistoryEntry::fromJson(object);
+    if (const auto moves = object.find("moves"); moves != object.end() && !moves->is_null()) {
+        for (const auto& move : moves->get_ref<const nlohmann::ordered_json::array_t&>())
+            record.moves << QString::fromStdString(move.get<std::string>());
+    }
+    record.gameResult = fields::string(object, "game_result").value_or(QStringLiteral("*"));
+    record.asWhite =
+        fields::string(object, "color").value_or(QStringLiteral("white")) != QLatin1String("black");
+    const auto name = [&object](const char* side) {
+        const auto found = object.find(side);
+        if (found == object.end() || found->is_null()) return QString();
+        return fields::string(*found, "name").value_or(QString());
+    };
+    record.whiteName = name("white");
+    record.blackName = name("black");
+    record.endReason = fields::string(object, "end_reason").value_or(QString());
+    record.startedAt = fields::string(object, "started_at").value_or(QString());
+    record.endedAt = fields::string(object, "ended_at").value_or(QString());
+    return record;
 }
 
 OpponentHistoryStats OpponentHistoryStats::fromJson(const nlohmann::ordered_json& object) {
@@ -68,6 +93,28 @@ GameHistoryService::GameHistoryService(QString defaultApiBase)
 }
 
 GameHistoryService::~GameHistoryService() = default;
+
+QCoro::Task<GameRecord> GameHistoryService::fetchGame(QString accessToken, QString gameId,
+                                                      QString baseUrl) {
+    const QString base = baseUrl.isEmpty() ? m_defaultApiBase : baseUrl;
+    const QUrl url(base + QStringLiteral("/api/v1/me/games/") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(gameId)));
+    const auto client = m_client;
+    auto response = co_await client->get(url, ApiHeaders::json(accessToken));
+    const int status = response->statusCode();
+    const QString body = co_await response->text();
+    if (status != 200)
+        throw GameHistoryException(
+            QStringLiteral("me/games/{id} failed: %1 %2").arg(status).arg(body), status);
+    const auto parsed = boundedjson::parse(body.toUtf8());
+    if (!parsed || !parsed->is_object())
+        throw GameHistoryException(QStringLiteral("me/games/{id} response is not an object"));
+    try {
+        co_return GameRecord::fromJson(*parsed);
+    } catch (const nlohmann::json::exception&) {
+        throw GameHistoryException(QStringLiteral("me/games/{id} response has a wrong type"));
+    }
+}
 
 void GameHistoryService::close() {
     m_client->close();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,7 @@ struct GameHistoryEntry {
     std::optional<int> ratingBefore;
     std::optional<int> ratingAfter;
     std::optional<int> ratingDelta;
+    QString id; // the service's id of the game, to open it again
 
     // Throws nlohmann::json::type_error when a known key has a wrong type.
     static GameHistoryEntry fromJson(const nlohmann::ordered_json& object);
@@ -59,6 +61,24 @@ struct OpponentHistoryStats {
     bool operator==(const OpponentHistoryStats&) const = default;
 };
 
+// One finished game of the player with what a replay and its PGN need: the history entry, the
+// moves (UCI, from the standard start), the result as "1-0", "0-1", "1/2-1/2" or "*", both
+// players' names by colour, the end reason and the start and end times (ISO 8601, UTC).
+struct GameRecord {
+    GameHistoryEntry entry;
+    QStringList moves;
+    QString gameResult;
+    QString whiteName;
+    QString blackName;
+    bool asWhite = true;
+    QString endReason;
+    QString startedAt;
+    QString endedAt;
+
+    // Throws nlohmann::json::type_error when a known key has a wrong type.
+    static GameRecord fromJson(const nlohmann::ordered_json& object);
+};
+
 // Reads the signed-in player's recent games and per-opponent records.
 class GameHistoryService {
 public:
@@ -71,6 +91,8 @@ public:
     QCoro::Task<QList<GameHistoryEntry>> fetchGames(QString accessToken, QString baseUrl = {});
     QCoro::Task<QList<OpponentHistoryStats>> fetchOpponents(QString accessToken,
                                                             QString baseUrl = {});
+    // One game of the player by its id ("/api/v1/me/games/{id}").
+    QCoro::Task<GameRecord> fetchGame(QString accessToken, QString gameId, QString baseUrl = {});
     void close();
 
 private:

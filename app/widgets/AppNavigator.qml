@@ -49,9 +49,9 @@ StackView {
         switch (name) {
         case "/settings":
         case "/profile":
+        case "/history":
             return { settings: nav.settings, session: nav.session, navigator: nav }
         case "/leaderboard":
-        case "/history":
             return { settings: nav.settings, session: nav.session }
         }
         return {}

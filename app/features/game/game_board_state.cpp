@@ -3,6 +3,7 @@
 #include "features/game/bot_persona.h"
 #include "features/game/bot_voice.h"
 #include "features/game/game_controller.h"
+#include "features/game/move_list_rows.h"
 #include "features/game/quick_chat.h"
 #include "l10n/app_localizations.h"
 #include "services/game_presentation.h"
@@ -240,17 +241,29 @@ bool GameBoardState::blackActive() const {
 
 QVariantList GameBoardState::moveRows() const {
     if (!m_controller) return {};
-    auto rows = GamePresentation::numberedMoves(m_controller->sanMoves());
-    // Only the move list of a wide window scrolls; the others keep the newest twelve rows.
-    if (!wide() && rows.size() > 12) rows = rows.mid(rows.size() - 12);
-    QVariantList result;
-    result.reserve(rows.size());
-    for (const NumberedMove& row : rows) {
-        QString text = QString::number(row.number) + QStringLiteral(". ") + row.white;
-        if (row.black) text += u' ' + *row.black;
-        result << QVariantMap{{QStringLiteral("key"), text}, {QStringLiteral("text"), text}};
-    }
-    return result;
+    const QStringList& san = m_controller->sanMoves();
+    // The ply the board shows: the last one while it shows the live position. Only the move
+    // list of a wide window scrolls; the others keep twelve rows.
+    const int shown = m_controller->viewedPly().value_or(static_cast<int>(san.size()));
+    return moveListRows(san, shown, wide() ? std::nullopt : std::optional<int>(12));
+}
+
+bool GameBoardState::viewingHistory() const {
+    return m_controller && m_controller->viewingHistory();
+}
+
+bool GameBoardState::canViewBack() const {
+    if (!m_controller) return false;
+    return m_controller->viewedPly().value_or(moveCount()) > 0;
+}
+
+bool GameBoardState::backToGameShown() const {
+    return viewingHistory() && !m_controller->result();
+}
+
+QString GameBoardState::viewingText() const {
+    if (!viewingHistory()) return {};
+    return tr("Move %1 of %2").arg(*m_controller->viewedPly()).arg(moveCount());
 }
 
 int GameBoardState::moveCount() const {

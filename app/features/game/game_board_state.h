@@ -67,8 +67,19 @@ class GameBoardState : public QObject {
     Q_PROPERTY(bool blackClockLow READ blackClockLow NOTIFY changed)
     Q_PROPERTY(bool whiteActive READ whiteActive NOTIFY changed)
     Q_PROPERTY(bool blackActive READ blackActive NOTIFY changed)
-    // [{key, text}] of the numbered moves: all of them on wide windows, else the last 12.
+    // [{key, text, number, white, black}] of the numbered moves: all of them on wide windows,
+    // else the 12 up to the one shown. `white` and `black` (null when not played yet) are
+    // {ply, san, name, current}: the ply the board shows after the move, its SAN, its spoken
+    // name ("12. Knight f3") and whether the board shows the position after it.
     Q_PROPERTY(QVariantList moveRows READ moveRows NOTIFY changed)
+    // Looking back through the moves: whether the board shows an earlier position, and which
+    // steps are open. "Back to the game" is offered while looking back at a game that goes on.
+    Q_PROPERTY(bool viewingHistory READ viewingHistory NOTIFY changed)
+    Q_PROPERTY(bool canViewBack READ canViewBack NOTIFY changed)
+    Q_PROPERTY(bool canViewForward READ canViewForward NOTIFY changed)
+    Q_PROPERTY(bool backToGameShown READ backToGameShown NOTIFY changed)
+    // "Move 12 of 40" while looking back, else empty.
+    Q_PROPERTY(QString viewingText READ viewingText NOTIFY changed)
     Q_PROPERTY(int moveCount READ moveCount NOTIFY changed)
     Q_PROPERTY(QString lastMove READ lastMove NOTIFY changed)
     Q_PROPERTY(QString botLine READ botLine NOTIFY changed)
@@ -130,6 +141,11 @@ public:
     bool whiteActive() const;
     bool blackActive() const;
     QVariantList moveRows() const;
+    bool viewingHistory() const;
+    bool canViewBack() const;
+    bool canViewForward() const { return viewingHistory(); }
+    bool backToGameShown() const;
+    QString viewingText() const;
     int moveCount() const;
     QString lastMove() const;
     QString botLine() const;

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "chess/board_adapter.h"
+#include "features/game/game_clock.h"
+#include "features/game/game_controller_options.h"
+#include "features/game/game_enums.h"
+#include "features/game/live_game.h"
+#include "features/game/position_viewer.h"
 #include "features/game/widgets/board_view_state_value.h"
-#include "services/analysis_engine_io.h"
 #include "services/castling_move_targets.h"
-#include "services/san_formatter.h"
 #include "services/ws_client.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -23,36 +23,14 @@ namespace services {
 class AuthService;
 }
 
-enum class GameMode { local, localBot, online };
-enum class MatchmakingStatus { idle, searching, matched, cancelled };
-enum class DrawOfferPhase { none, incoming, outgoing };
-enum class MoveResult { accepted, rejected };
-enum class MoveSoundKind { move, capture };
-Q_DECLARE_METATYPE(MoveSoundKind)
-
-// The words QML sees for the enumerations: "local", "localBot", "online"; "idle", "searching",
-// "matched", "cancelled"; "none", "incoming", "outgoing"; "accepted", "rejected"; "move",
-// "capture".
-QString wordOf(GameMode mode);
-QString wordOf(MatchmakingStatus status);
-QString wordOf(DrawOfferPhase phase);
-QString wordOf(MoveResult result);
-QString wordOf(MoveSoundKind kind);
-
-// Delays, limits and the clock; the defaults are the program's own values.
-struct GameControllerOptions {
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
-    WsClientOptions ws;
-    Clock clock = [] { return std::chrono::steady_clock::now(); }; // runs the shown clocks
-    std::chrono::milliseconds tickInterval{200};                   // redraws of the running clock
-    std::chrono::milliseconds firstTokenLimit{5000};               // token for initOnline
-    std::chrono::milliseconds reconnectTokenLimit{4000};
-    std::chrono::milliseconds connectLimit{8000};
-};
+class LocalBotGame;
+class OnlineGameSession;
 
 // The one game the game screen shows: the only place where the chess rules, the realtime
-// connection and the offline bot meet. Created and owned by the game screen's state (it needs
+// connection and the offline bot meet, and the face QML sees of them. The online part
+// (`OnlineGameSession`), the bot part (`LocalBotGame`) and the clocks (`GameClock`) work on the
+// shared `LiveGame`; this class starts them, routes the user's actions by mode and reads them out
+// for the views. Created and owned by the game screen's state (it needs
 // the session service), so QML cannot create one; views read its properties, which all change
 // with `changes`, and act through its invokables.
 //
@@ -123,11 +101,16 @@ class GameController : public QObject {
     Q_PROPERTY(QVariantList boardMoves READ boardMovesVariant NOTIFY changes)
     Q_PROPERTY(bool movesArePremoves READ movesArePremoves NOTIFY changes)
 
+    // Looking back: the board shows the position after `viewedPly` moves of the move list
+    // instead of the live one (-1: the live position). The game itself goes on unchanged.
+    Q_PROPERTY(int viewedPly READ viewedPlyValue NOTIFY changes)
+    Q_PROPERTY(bool viewingHistory READ viewingHistory NOTIFY changes)
+
 public:
     static const QStringList& timeControls();
     static const QStringList& opponentKinds();
     static const QStringList& quickChatCodes();
-    static constexpr int kMaxQuickChatMessages = 20;
+    static constexpr int kMaxQuickChatMessages = 20; // the newest kept
 
     // Sets the initial values, makes the realtime client (with a token provider over `auth`)
     // and resets the game. `auth` may die first; without it no token is found.
@@ -168,6 +151,14 @@ public:
     // True once after the service declined the user's draw offer.
     Q_INVOKABLE bool consumeDrawDeclined();
 
+    // Shows the position after `ply` moves of the move list; the last one or beyond is the live
+    // position. A move made while looking back first brings the live position back.
+    Q_INVOKABLE void viewPly(int ply);
+    Q_INVOKABLE void viewBack();    // one ply back (from the live position: the one before)
+    Q_INVOKABLE void viewForward(); // one ply on; past the last move is the live position
+    Q_INVOKABLE void viewStart();   // the start position
+    Q_INVOKABLE void viewLive();    // back to the game
+
     QList<CastlingHint> castlingHintsFor(std::optional<int> selectedSquare) const;
     // For QML: [{square, kind}] with kind "rookTarget" or "kingLanding"; -1 for no selection.
     Q_INVOKABLE QVariantList castlingHints(int selectedSquare) const;
@@ -177,38 +168,45 @@ public:
 
     // ---- Read-only state ----
 
-    GameMode mode() const { return m_mode; }
-    MatchmakingStatus matchmakingStatus() const { return m_matchmakingStatus; }
+    GameMode mode() const { return m_live.mode; }
+    MatchmakingStatus matchmakingStatus() const;
     bool flipped() const { return m_flipped; }
-    const std::optional<QString>& gameId() const { return m_gameId; }
-    const std::optional<qint64>& seq() const { return m_seq; }
-    int playerSide() const { return m_playerSide; }
-    const std::optional<QString>& opponentUid() const { return m_opponentUid; }
-    bool opponentIsBot() const { return m_opponentUid == QStringLiteral("bot"); }
-    const std::optional<int>& opponentRating() const { return m_opponentRating; }
+    const std::optional<QString>& gameId() const;
+    const std::optional<qint64>& seq() const;
+    int playerSide() const { return m_live.playerSide; }
+    const std::optional<QString>& opponentUid() const;
+    bool opponentIsBot() const { return opponentUid() == QStringLiteral("bot"); }
+    const std::optional<int>& opponentRating() const;
     const std::optional<int>& playerRating() const { return m_playerRating; }
-    const std::optional<QString>& lastCode() const { return m_lastCode; }
-    const std::optional<QString>& result() const { return m_result; }
-    const std::optional<QString>& reason() const { return m_reason; }
-    DrawOfferPhase drawOfferPhase() const { return m_drawOfferPhase; }
-    bool drawOfferedByMe() const { return m_drawOfferedByMe; }
-    const std::optional<WsGameState>& serverState() const { return m_serverState; }
-    const std::optional<int>& lastPly() const { return m_lastPly; }
-    const QStringList& serverMoves() const { return m_serverMoves; }
-    const std::optional<WsStatsPayload>& stats() const { return m_stats; }
-    QStringList sanMoves() const { return m_sanMoves; }
-    QString timeControl() const { return m_timeControl; }
-    QStringList localUciMoves() const { return m_localUciMoves; }
-    QStringList quickChatMessages() const { return m_quickChat; }
-    const std::optional<int>& botLevel() const { return m_botLevel; }
-    std::optional<qint64> clockWhiteMs() const;
-    std::optional<qint64> clockBlackMs() const;
+    const std::optional<QString>& lastCode() const;
+    const std::optional<QString>& result() const { return m_live.result; }
+    const std::optional<QString>& reason() const { return m_live.reason; }
+    DrawOfferPhase drawOfferPhase() const;
+    bool drawOfferedByMe() const;
+    const std::optional<WsGameState>& serverState() const;
+    const std::optional<int>& lastPly() const;
+    const QStringList& serverMoves() const;
+    const std::optional<WsStatsPayload>& stats() const;
+    QStringList sanMoves() const { return m_live.sanMoves; }
+    QString timeControl() const;
+    QStringList localUciMoves() const;
+    QStringList quickChatMessages() const;
+    const std::optional<int>& botLevel() const;
+    std::optional<qint64> clockWhiteMs() const { return m_clock.whiteMs(); }
+    std::optional<qint64> clockBlackMs() const { return m_clock.blackMs(); }
     WsConnectionState wsState() const;
-    // The board view state for `playerSide`, turned when `flipped`.
+    // The board view state for `playerSide`, turned when `flipped`: the position looked back at
+    // while `viewedPly` is set, else the live one.
     chess::BoardViewState state() const;
+    const std::optional<int>& viewedPly() const { return m_viewedPly; }
+    bool viewingHistory() const { return m_viewedPly.has_value(); }
+    // The FEN of the position the board shows.
+    QString shownFen() const;
+    // Every move of the game so far as UCI text, in the order of `sanMoves`.
+    QStringList playedUciMoves() const;
     std::vector<chess::BoardMove> boardMovesList() const;
-    const chess::Game& game() const { return *m_game; }
-    WsClient* wsClient() const { return m_ws.get(); }
+    const chess::Game& game() const { return *m_live.game; }
+    WsClient* wsClient() const;
 
     // The ply count of a FEN: (full-move number − 1) × 2, plus 1 when Black is to move; none
     // for a text that is not a FEN with a positive full-move number.
@@ -222,25 +220,25 @@ signals:
 
 private:
     // QML readers.
-    QString modeWord() const { return wordOf(m_mode); }
-    QString matchmakingStatusWord() const { return wordOf(m_matchmakingStatus); }
+    QString modeWord() const { return wordOf(m_live.mode); }
+    QString matchmakingStatusWord() const { return wordOf(matchmakingStatus()); }
     QVariant statsVariant() const;
     QString wsStateWord() const;
     int wsStateIndex() const { return static_cast<int>(wsState()); }
-    QString gameIdText() const { return m_gameId.value_or(QString()); }
-    QString opponentUidText() const { return m_opponentUid.value_or(QString()); }
+    QString gameIdText() const { return gameId().value_or(QString()); }
+    QString opponentUidText() const { return opponentUid().value_or(QString()); }
     QVariant opponentRatingVariant() const;
     QVariant playerRatingVariant() const;
     QVariant botLevelVariant() const;
-    QString lastCodeText() const { return m_lastCode.value_or(QString()); }
-    QString resultText() const { return m_result.value_or(QString()); }
-    QString reasonText() const { return m_reason.value_or(QString()); }
-    bool gameOver() const { return m_result.has_value(); }
-    QString drawOfferPhaseWord() const { return wordOf(m_drawOfferPhase); }
+    QString lastCodeText() const { return lastCode().value_or(QString()); }
+    QString resultText() const { return m_live.result.value_or(QString()); }
+    QString reasonText() const { return m_live.reason.value_or(QString()); }
+    bool gameOver() const { return m_live.result.has_value(); }
+    QString drawOfferPhaseWord() const { return wordOf(drawOfferPhase()); }
     QVariant serverStateVariant() const;
     QVariant clockWhiteVariant() const;
     QVariant clockBlackVariant() const;
-    QString clockTurnText() const { return m_clockTurn.value_or(QString()); }
+    QString clockTurnText() const { return m_clock.turn().value_or(QString()); }
     BoardViewStateValue stateValue() const { return BoardViewStateValue(state()); }
     QString fen() const;
     QStringList boardSquares() const;
@@ -254,90 +252,21 @@ private:
     QVariantList boardMovesVariant() const;
     bool movesArePremoves() const;
 
-    // Steps.
     void emitChange();
     void emitMoveSound(MoveSoundKind kind);
-    void recomputeState();
-    void subscribe();
-    void unsubscribe();
-    void startTicker();
-    void stopTicker();
-    void onWsEvent(const WsServerEventPtr& event);
-    void onWsState(WsConnectionState state);
-    bool isLeftGame(const QString& gameId) const;
-    void sendPendingMove();
-    bool keepPendingMove(const WsGameState& state);
-    void takeBackPendingMove();
-    void onNotice(const QString& code);
-    void trackServerGame(const QString& gameId);
-    // The player's side in the tracked game (0 White, 1 Black), as the service names it.
-    void takeSide(int side);
-    void applyState(const WsGameState& state, std::optional<qint64> seq);
-    void syncBoardFromServer(const QString& fen, const QStringList& moves);
-    void storeClocks(std::optional<qint64> white, std::optional<qint64> black,
-                     std::optional<QString> turn);
-    std::optional<qint64> displayedClock(const std::optional<qint64>& value,
-                                         const QString& letter) const;
-    void appendQuickChat(const QString& code);
-    void storeSeq(qint64 seq);
-    void updateLocalBotEndState();
-    QCoro::Task<void> scheduleLocalBotReply();
-    QCoro::Task<void> recoverRejectedSession();
+    int viewedPlyValue() const { return m_viewedPly.value_or(-1); }
+    // The live board state or the one looked back at, before the result and the turn apply.
+    chess::BoardViewState shownState() const;
 
     GameControllerOptions m_options;
-    std::unique_ptr<WsClient> m_ws;
-    QPointer<services::AuthService> m_auth;
-    bool m_recoveryAttempted = false;
-    bool m_subscribed = false;
-    QTimer m_ticker;
+    LiveGame m_live;
+    GameClock m_clock;
     bool m_streamsOpen = true;
-    quint64 m_onlineGeneration = 0; // each initOnline and initLocalBot starts a new one
-
-    std::shared_ptr<chess::Game> m_game;
-    chess::BoardViewState m_state;
-    int m_playerSide = 0;
-    GameMode m_mode = GameMode::local;
-    MatchmakingStatus m_matchmakingStatus = MatchmakingStatus::idle;
     bool m_flipped = false;
-    std::optional<QString> m_gameId;
-    std::optional<qint64> m_seq;
-    std::optional<QString> m_opponentUid;
-    std::optional<int> m_opponentRating;
     std::optional<int> m_playerRating;
-    QStringList m_quickChat;
-    std::optional<QString> m_lastCode;
-    std::optional<QString> m_result;
-    std::optional<QString> m_reason;
-    DrawOfferPhase m_drawOfferPhase = DrawOfferPhase::none;
-    bool m_drawOfferedByMe = false;
-    bool m_drawDeclinedPending = false;
-    std::optional<WsGameState> m_serverState;
-    std::optional<int> m_lastPly;
-    QStringList m_serverMoves;
-    std::optional<WsStatsPayload> m_stats;
-    SanFormatter m_san;
-    QStringList m_sanMoves;
-    QString m_timeControl = QStringLiteral("3+0");
-    QStringList m_localUciMoves;
-    std::optional<int> m_botLevel;
-    std::optional<AnalysisEngine> m_engine;
-    quint64 m_botGeneration = 0;
-    std::optional<qint64> m_clockWhite;
-    std::optional<qint64> m_clockBlack;
-    std::optional<std::chrono::steady_clock::time_point> m_clockSync;
-    std::optional<QString> m_clockTurn;
-
-    // The user's online move that the service has not answered yet. It is shown at once; made
-    // or sent while the connection was down, it goes out again once the service has resumed the
-    // game at the position it was made in.
-    struct PendingMove {
-        QString fenBefore;
-        QString from;
-        QString to;
-        std::optional<QString> promotion;
-        bool sent = false; // on the connection that is open now
-    };
-    std::optional<PendingMove> m_pendingMove;
-    // The last game that ended. Once the player has left it, nothing about it is taken in.
-    std::optional<QString> m_finishedGame;
+    std::optional<int> m_viewedPly;
+    mutable PositionViewer m_viewer; // fed with the played moves when looked at
+    // Declared after what they work on, so that they go first.
+    std::unique_ptr<OnlineGameSession> m_online;
+    std::unique_ptr<LocalBotGame> m_bot;
 };

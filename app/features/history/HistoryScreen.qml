@@ -9,6 +9,15 @@ AppPageScaffold {
 
     property AccountSession session
     property AppSettings settings
+    property var navigator
+
+    // Opens a game of the list on the review board.
+    function openGame(id) {
+        if (navigator)
+            navigator.openPage(Qt.resolvedUrl("GameReviewScreen.qml"),
+                               { session: screen.session, navigator: screen.navigator,
+                                 gameId: id }, null)
+    }
 
     title: qsTr("Match history")
 
@@ -75,6 +84,7 @@ AppPageScaffold {
             heading: qsTr("Recent games")
             emptyText: qsTr("No games yet.")
             rows: historyState.games
+            onOpened: id => screen.openGame(id)
         }
     }
 }

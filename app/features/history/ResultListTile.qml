@@ -12,9 +12,34 @@ Item {
     property string subtitle
     property string trailing
     property bool strongTrailing: false
+    // A row that opens something: clickable, focusable and pressed by Enter or Space.
+    property bool activatable: false
+    signal activated()
 
     implicitHeight: Math.max(56, column.implicitHeight + 16)
-    Accessible.role: Accessible.ListItem
+    Accessible.role: activatable ? Accessible.Button : Accessible.ListItem
+    Accessible.onPressAction: if (activatable) tile.activated()
+    activeFocusOnTab: activatable
+    Keys.onReturnPressed: if (activatable) tile.activated()
+    Keys.onEnterPressed: if (activatable) tile.activated()
+    Keys.onSpacePressed: if (activatable) tile.activated()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        visible: tile.activatable
+        color: tapArea.containsMouse ? Theme.hoverColor : "transparent"
+        border.width: tile.activeFocus ? 2 : 0
+        border.color: Theme.focusColor
+    }
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        enabled: tile.activatable
+        hoverEnabled: true
+        cursorShape: tile.activatable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: tile.activated()
+    }
     Accessible.name: [leading, title, subtitle, trailing].filter(t => t !== "").join(", ")
 
     RowLayout {

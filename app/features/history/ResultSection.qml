@@ -9,6 +9,8 @@ Column {
     property string heading
     property string emptyText
     property var rows: []
+    // Rows with an `id` open it.
+    signal opened(string id)
 
     spacing: 8
 
@@ -59,6 +61,9 @@ Column {
                         subtitle: modelData.subtitle
                         trailing: modelData.trailing
                         strongTrailing: modelData.rank !== undefined
+                        activatable: modelData.id !== undefined && modelData.id !== ""
+                        objectName: activatable ? "gameRow" + index : ""
+                        onActivated: section.opened(modelData.id)
                     }
                 }
             }

@@ -60,7 +60,8 @@ QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) 
     return {{QStringLiteral("title"),
              game.opponentName + QStringLiteral(" · ") + resultLabel(game.result)},
             {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("trailing"), ratingChangeText(game.ratingDelta)}};
+            {QStringLiteral("trailing"), ratingChangeText(game.ratingDelta)},
+            {QStringLiteral("id"), game.id}};
 }
 
 QVariantMap HistoryScreenState::opponentRow(const services::OpponentHistoryStats& stats) {

@@ -23,7 +23,7 @@ class HistoryScreenState : public QObject {
     Q_PROPERTY(bool signInRequired READ signInRequired NOTIFY changed)
     // What the error state shows: the sign-in line or the failure's text form; "" for none.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // Rows of { title, subtitle, trailing }.
+    // Rows of { title, subtitle, trailing }; a game's row also has the game's `id`.
     Q_PROPERTY(QVariantList opponents READ opponentRows NOTIFY changed)
     Q_PROPERTY(QVariantList games READ gameRows NOTIFY changed)
 

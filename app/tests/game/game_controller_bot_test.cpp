@@ -2,6 +2,7 @@
 #include "features/game/game_controller.h"
 #include "features/game/local_bot_helpers.h"
 #include "game_test_support.h"
+#include "services/analysis_engine_io.h"
 #include "support/wait_for.h"
 
 #include <QRandomGenerator>

@@ -261,6 +261,48 @@ private slots:
         QCOMPARE(f.controller.sanMoves().size(), after.size());
     }
 
+    // Looking back while the game goes on: the moves the service sends reach the live board with
+    // their sounds while the view stays where it is; the view of a game the service loaded from
+    // its FEN is replayed from the move list. A move made while looking back is judged on the
+    // live position, which the board then shows again.
+    void lookingBackWhileTheOpponentMoves() {
+        OnlineFixture f;
+        QVERIFY(f.match(QStringLiteral("b")));
+        const QStringList before{"e2e4", "e7e5", "g1f3"};
+        QVERIFY(f.deliver(
+            frame(QStringLiteral("state"), {{"seq", 1}, {"st", gameState(before)}}, kGame)));
+        f.controller.viewPly(1);
+        const chess::BoardViewState shown = f.controller.state();
+        QCOMPARE(shown.orientation, chess::Black);
+        QCOMPARE(shown.lastMoveTo, std::optional<chess::Square>(36)); // e4
+        QVERIFY(f.controller.boardMovesList().empty());
+
+        QVERIFY(
+            f.deliver(frame(QStringLiteral("state"),
+                            {{"seq", 2}, {"st", gameState(before + QStringList{"b8c6"})}}, kGame)));
+        QCOMPARE(QString::fromStdString(f.controller.game().fen()),
+                 fenAfter(before + QStringList{"b8c6"}));
+        QTRY_COMPARE(f.recorder.sounds.size(), 1);
+        QCOMPARE(f.controller.viewedPly(), std::optional<int>(1));
+        QVERIFY(f.controller.state().squares == shown.squares);
+
+        QVERIFY(f.deliver(
+            frame(QStringLiteral("state"),
+                  {{"seq", 3}, {"st", gameState(before + QStringList{"b8c6", "f1b5"})}}, kGame)));
+        QTRY_COMPARE(f.recorder.sounds.size(), 2);
+        QCOMPARE(f.controller.viewedPly(), std::optional<int>(1));
+        f.controller.viewPly(4);
+        QCOMPARE(f.controller.property("fen").toString(), fenAfter(before + QStringList{"b8c6"}));
+
+        QCOMPARE(f.controller.onMove(chess::BoardMove{1, 18, {}}),
+                 MoveResult::rejected); // no knight
+        QVERIFY(!f.controller.viewingHistory());
+        f.controller.viewPly(0);
+        QCOMPARE(f.controller.onMove(chess::BoardMove{8, 16, {}}), MoveResult::accepted); // a6
+        QVERIFY(!f.controller.viewingHistory());
+        QVERIFY(f.waitForFrames(QStringLiteral("mv"), 1));
+    }
+
     void rejectedMoveRestoresTheServicePosition() {
         OnlineFixture f;
         QVERIFY(f.match());

@@ -140,6 +140,17 @@ private slots:
         QVERIFY(pressSquare(screen.window, "f3"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 4);
 
+        // Looking back: the move list's entries are found by their spoken names; the board shows
+        // the position after the move pressed until "Back to the game".
+        QTRY_VERIFY(accessible(screen.window, "1. pawn e4"));
+        QVERIFY(press(screen.window, "1. pawn e4"));
+        QTRY_COMPARE(f.controller()->viewedPly(), std::optional<int>(1));
+        QTRY_VERIFY(accessible(screen.window, "Back to the game"));
+        QVERIFY(screen.shoot("screenshots/game-1280x800-brevane-en-looking-back.png"));
+        QVERIFY(press(screen.window, "Back to the game"));
+        QTRY_VERIFY(!f.controller()->viewingHistory());
+        QCOMPARE(f.controller()->localUciMoves().size(), 4);
+
         // Cancelling the confirmation sends nothing.
         QVERIFY(press(screen.window, "Resign"));
         QTRY_VERIFY(named(screen.window, "resign-cancel"));

@@ -3,6 +3,7 @@
 #include "services/castling_move_targets.h"
 #include "services/chess_notation.h"
 #include "services/san_formatter.h"
+#include "services/spoken_move.h"
 
 #include <QTest>
 
@@ -200,6 +201,40 @@ private slots:
             got << ChessNotation::squareToAlgebraic(h.square) +
                        (h.kind == CastlingHintKind::rookTarget ? ":r" : ":k");
         QCOMPARE(got.join(' '), expected);
+    }
+
+    // The move list's names of moves, as a screen reader reads them.
+    void spokenMoves_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("black");
+        QTest::addColumn<QString>("san");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("piece") << 12 << false << "Nf3"
+                               << "12. Knight f3";
+        QTest::newRow("pawn") << 1 << false << "e4"
+                              << "1. pawn e4";
+        QTest::newRow("black's pawn takes") << 3 << true << "exd5"
+                                            << "3... pawn e takes d5";
+        QTest::newRow("told apart by file, takes, check") << 20 << false << "Raxd1+"
+                                                          << "20. Rook a takes d1, check";
+        QTest::newRow("told apart by square") << 30 << true << "Qh4e1"
+                                              << "30... Queen h4 e1";
+        QTest::newRow("castles kingside") << 6 << false << "O-O"
+                                          << "6. castles kingside";
+        QTest::newRow("castles queenside, check") << 6 << true << "O-O-O+"
+                                                  << "6... castles queenside, check";
+        QTest::newRow("promotion that takes, mate")
+            << 40 << false << "gxh8=Q#"
+            << "40. pawn g takes h8 promotes to queen, checkmate";
+        QTest::newRow("annotated") << 9 << false << "Bb5!?"
+                                   << "9. Bishop b5";
+    }
+    void spokenMoves() {
+        QFETCH(int, number);
+        QFETCH(bool, black);
+        QFETCH(QString, san);
+        QFETCH(QString, spoken);
+        QCOMPARE(SpokenMove::numbered(number, black, san), spoken);
     }
 };
 

@@ -379,6 +379,60 @@ private slots:
         shoot(QStringLiteral("blocking-") + tag);
     }
 
+    // A game of the history opens on the review board: the last position first, then the keys
+    // step through the moves. Pictures at three sizes, two styles, both languages.
+    void historyGameOnTheReviewBoard_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const auto& [style, locale] :
+             {std::pair{"brevane", "en"}, std::pair{"midnightPro", "tr"}})
+            for (const auto& [w, h] :
+                 {std::pair{1280, 800}, std::pair{900, 700}, std::pair{420, 860}})
+                QTest::addRow("%s-%s-%dx%d", style, locale, w, h)
+                    << QString::fromLatin1(style) << QString::fromLatin1(locale) << w << h;
+    }
+    void historyGameOnTheReviewBoard() {
+        QFETCH(QString, style);
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        f->signInAsGuest(newGuest(m_server));
+        f->queueFoolsMate();
+        f->settings->setAppThemeStyleName(style);
+        f->settings->setLocaleName(locale);
+        load(width, height);
+        go(QStringLiteral("/history"));
+        QTRY_VERIFY_WITH_TIMEOUT(!findObject("historyState")->property("loading").toBool(), 10000);
+        // The rows are made by a repeater: they are found in the item tree.
+        std::function<QQuickItem*(QQuickItem*)> firstRow = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("gameRow0")) return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = firstRow(child)) return found;
+            return nullptr;
+        };
+        QTRY_VERIFY(firstRow(window->contentItem()));
+        QTest::qWait(600); // the list's entrance has ended
+        click(firstRow(window->contentItem()));
+        QTRY_VERIFY(findObject("reviewState"));
+        QObject* review = findObject("reviewState");
+        QTRY_VERIFY_WITH_TIMEOUT(review->property("loaded").toBool(), 10000);
+        QCOMPARE(review->property("shownPly").toInt(), 4);
+        QTRY_VERIFY(find("reviewMoves")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Left);
+        QTest::keyClick(window, Qt::Key_Left);
+        QCOMPARE(review->property("shownPly").toInt(), 2);
+        QTest::keyClick(window, Qt::Key_Home);
+        QCOMPARE(review->property("shownPly").toInt(), 0);
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::keyClick(window, Qt::Key_Left);
+        QCOMPARE(review->property("shownPly").toInt(), 3);
+        shoot(QStringLiteral("review-%1-%2-%3x%4").arg(style, locale).arg(width).arg(height));
+        click(find("reviewBack"));
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/history"));
+    }
+
     // The hundred rows of the leaderboard are made as they scroll into view: a window's worth
     // (and a little more) after loading, and the hundredth once the list is scrolled to its end.
     void leaderboardMakesRowsAsTheyScrollIn() {

@@ -16,7 +16,8 @@ Label {
         "flag": "\u2691", "handshake": "\u00BD", "close": "\u2715", "up": "\u2191",
         "agenda": "\u2630", "cloudOff": "\u2601", "person": "\u263A", "game": "\u265E",
         "history": "\u25F7", "robot": "\u2699", "group": "\u263A", "note": "\u266B",
-        "wifiOff": "\u2298", "chat": "\u2709"
+        "wifiOff": "\u2298", "chat": "\u2709",
+        "first": "\u21E4", "previous": "\u2190", "next": "\u2192", "last": "\u21E5"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : ""

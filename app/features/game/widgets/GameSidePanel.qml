@@ -170,6 +170,15 @@ Rectangle {
             rows: root.board.moveRows
             moveCount: root.board.moveCount
             scrollable: root.board.wide
+            canBack: root.board.canViewBack
+            canForward: root.board.canViewForward
+            backToGameShown: root.board.backToGameShown
+            viewingText: root.board.viewingText
+            onViewPly: ply => root.controller.viewPly(ply)
+            onBack: root.controller.viewBack()
+            onForward: root.controller.viewForward()
+            onStart: root.controller.viewStart()
+            onLive: root.controller.viewLive()
         }
     }
     Component {

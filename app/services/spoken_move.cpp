@@ -1,0 +1,82 @@
+#include "services/spoken_move.h"
+
+namespace {
+
+QString pieceWord(QChar letter) {
+    switch (letter.unicode()) {
+    case 'K':
+        return SpokenMove::tr("King");
+    case 'Q':
+        return SpokenMove::tr("Queen");
+    case 'R':
+        return SpokenMove::tr("Rook");
+    case 'B':
+        return SpokenMove::tr("Bishop");
+    case 'N':
+        return SpokenMove::tr("Knight");
+    }
+    return SpokenMove::tr("pawn");
+}
+
+QString promotionWord(QChar letter) {
+    switch (letter.toUpper().unicode()) {
+    case 'Q':
+        return SpokenMove::tr("queen");
+    case 'R':
+        return SpokenMove::tr("rook");
+    case 'B':
+        return SpokenMove::tr("bishop");
+    case 'N':
+        return SpokenMove::tr("knight");
+    }
+    return QString(letter);
+}
+
+} // namespace
+
+QString SpokenMove::fromSan(const QString& san) {
+    QString move = san.trimmed();
+    // Annotation marks are not read out.
+    while (!move.isEmpty() && (move.back() == u'!' || move.back() == u'?'))
+        move.chop(1);
+    QString ending;
+    if (move.endsWith(u'#')) {
+        ending = tr("checkmate");
+        move.chop(1);
+    } else if (move.endsWith(u'+')) {
+        ending = tr("check");
+        move.chop(1);
+    }
+    QString words;
+    if (move == QLatin1String("O-O-O") || move == QLatin1String("0-0-0")) {
+        words = tr("castles queenside");
+    } else if (move == QLatin1String("O-O") || move == QLatin1String("0-0")) {
+        words = tr("castles kingside");
+    } else if (!move.isEmpty()) {
+        QString promotion;
+        if (const auto eq = move.indexOf(u'='); eq >= 0) {
+            promotion = eq + 1 < move.size() ? promotionWord(move.at(eq + 1)) : QString();
+            move.truncate(eq);
+        }
+        const bool piece = QStringLiteral("KQRBN").contains(move.front());
+        const QString name = pieceWord(piece ? move.front() : QChar(u'P'));
+        if (piece) move.remove(0, 1);
+        const bool capture = move.contains(u'x');
+        const QString target = move.right(2);
+        // What stands before the target square and the capture mark: a file, a rank or a
+        // square that tells two pieces apart (the pawn's file when it takes).
+        QString from = move.left(move.size() - 2);
+        from.remove(u'x');
+        words = name;
+        if (!from.isEmpty()) words += u' ' + from;
+        words = capture ? tr("%1 takes %2").arg(words, target) : words + u' ' + target;
+        if (!promotion.isEmpty()) words += u' ' + tr("promotes to %1").arg(promotion);
+    }
+    if (!ending.isEmpty()) words += QStringLiteral(", ") + ending;
+    return words;
+}
+
+QString SpokenMove::numbered(int number, bool black, const QString& san) {
+    return QString::number(number) + (black ? QStringLiteral("... ") : QStringLiteral(". ")) +
+           fromSan(san);
+}
