@@ -108,11 +108,28 @@ FocusScope {
                             color: Theme.colors.onSurfaceVariant
                         }
                         Label {
-                            text: chip.san + chip.symbol
+                            text: chip.san
                             font.family: "DejaVu Sans Mono"
                             font.pixelSize: 14
                             font.weight: chip.mark !== "" || chip.current ? Font.Bold : Font.Normal
                             color: chip.current ? Theme.colors.onPrimaryContainer : root.markColor(chip.mark)
+                        }
+                        Rectangle {
+                            visible: chip.symbol !== ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: symbolLabel.implicitWidth + 6
+                            height: 18
+                            radius: 4
+                            color: root.markColor(chip.mark)
+                            Label {
+                                id: symbolLabel
+                                anchors.centerIn: parent
+                                text: chip.symbol
+                                font.family: "DejaVu Sans Mono"
+                                font.pixelSize: 12
+                                font.weight: Font.Bold
+                                color: chip.mark === "blunder" ? Theme.colors.onError : "#1a1a1a"
+                            }
                         }
                     }
                     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

@@ -32,10 +32,10 @@ AppPageScaffold {
 
     readonly property bool wide: width >= 840
     readonly property real pad: width >= 600 ? 24 : 12
-    readonly property real barWidth: 24
+    readonly property real barWidth: 28
     readonly property real panelWidth: Math.min(420, Math.max(320, width * 0.36))
     readonly property real boardSide: wide
-        ? Math.max(200, Math.min(height - 2 * pad, width - panelWidth - 3 * pad - barWidth - 8))
+        ? Math.max(200, Math.min(page.height - 2 * pad, width - panelWidth - 3 * pad - barWidth - 8))
         : Math.max(160, Math.min(560, width - 2 * pad - barWidth - 8))
 
     // ←/→ and Home/End step through the moves wherever the focus is, unless the board or the
@@ -119,31 +119,31 @@ AppPageScaffold {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                GameIconButton {
+                AnalysisIconButton {
                     iconName: "first_page"
                     text: qsTr("First move")
                     enabled: analysisBoard.canBack
                     onClicked: analysisBoard.first()
                 }
-                GameIconButton {
+                AnalysisIconButton {
                     iconName: "chevron_left"
                     text: qsTr("Previous move")
                     enabled: analysisBoard.canBack
                     onClicked: analysisBoard.back()
                 }
-                GameIconButton {
+                AnalysisIconButton {
                     iconName: "chevron_right"
                     text: qsTr("Next move")
                     enabled: analysisBoard.canForward
                     onClicked: analysisBoard.forward()
                 }
-                GameIconButton {
+                AnalysisIconButton {
                     iconName: "last_page"
                     text: qsTr("Last move")
                     enabled: analysisBoard.canForward
                     onClicked: analysisBoard.last()
                 }
-                GameIconButton {
+                AnalysisIconButton {
                     iconName: "swap_vert"
                     text: qsTr("Flip board")
                     onClicked: analysisBoard.flip()

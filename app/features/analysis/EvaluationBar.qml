@@ -12,7 +12,7 @@ Rectangle {
     property string text
     property string spokenText
 
-    implicitWidth: 24
+    implicitWidth: 28
     radius: 4
     color: "#3a3a3a"
     border.color: Theme.colors.outlineVariant
@@ -34,7 +34,11 @@ Rectangle {
         readonly property bool whiteAhead: root.whiteShare >= 0.5
         anchors.horizontalCenter: parent.horizontalCenter
         y: whiteAhead !== root.flipped ? parent.height - height - 4 : 4
-        text: root.text.replace("+", "").replace("\u2212", "")
+        // Unsigned (the side is the colour), one decimal, so that it fits the bar.
+        text: {
+            const unsigned = root.text.replace("+", "").replace("\u2212", "")
+            return /^[0-9.]+$/.test(unsigned) ? Number(unsigned).toFixed(1) : unsigned
+        }
         font.pixelSize: 9
         font.weight: Font.Bold
         color: whiteAhead ? "#303030" : "#f2f2f2"

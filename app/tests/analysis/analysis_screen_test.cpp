@@ -1,8 +1,12 @@
-// The analysis screen in a window, reached the way a player without a mouse reaches it: by the
-// keyboard and by the names a screen reader announces.
+// The analysis screen in a window: rendered at the three layout sizes in two styles and both
+// languages (PNGs in <build>/app/tests/analysis/screenshots), and reached the way a player
+// without a mouse reaches it: by the keyboard and by the names a screen reader announces.
 #include "features/analysis/analysis_board.h"
 #include "gamescreen/screen_window.h"
+#include "l10n/app_localizations.h"
+#include "theme/app_theme_object.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QTest>
 
@@ -47,11 +51,50 @@ class AnalysisScreenTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        QAccessible::setActive(true);
+        QDir().mkpath(QStringLiteral("screenshots"));
+    }
+
     void cleanup() {
+        AppThemeObject::instance()->setAppThemeStyle(QStringLiteral("brevane"));
+        AppLocalizations::instance()->setSettingsLocale(QStringLiteral("en"));
         delete engine; // the screen, its board and the engine's search go with it
         engine = nullptr;
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
         warnings.clear();
+    }
+
+    void rendersEveryLayout_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("locale");
+        for (const auto& [w, h] : {std::pair{1280, 800}, {900, 700}, {420, 860}})
+            for (const QString style : {"brevane", "paperEditorial"})
+                for (const QString locale : {"en", "tr"})
+                    QTest::addRow("%dx%d-%s-%s", w, h, qPrintable(style), qPrintable(locale))
+                        << w << h << style << locale;
+    }
+    // The game analysed, shown after the blunder: the arrow on the refutation, the mark in the
+    // list, the bar and the graph.
+    void rendersEveryLayout() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, style);
+        QFETCH(QString, locale);
+        AppThemeObject::instance()->setAppThemeStyle(style);
+        AppLocalizations::instance()->setSettingsLocale(locale);
+        open(width, height, kHangingQueen);
+        QVERIFY(window && board);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!board->analysing(), 120'000);
+        board->goTo(8);
+        QTest::qWait(300); // the bar's slide
+        QVERIFY(window->grabWindow().save(QStringLiteral("screenshots/analysis-%1x%2-%3-%4.png")
+                                              .arg(width)
+                                              .arg(height)
+                                              .arg(style, locale)));
     }
 
     // The moves by keyboard alone: ←/→ one ply, Home/End; the marked blunder by its name.
