@@ -6,8 +6,9 @@
 //    arrives updates the bar, the graph, the best-move arrow and the move's mark), frames while
 //    the player steps through the moves, and the time from an evaluation's arrival to the frame
 //    that shows it.
-// Run on one core:
-//   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software taskset -c 0 ./app/bench/analysis_bench
+// Run (the analysis runs on a worker of its own; `taskset -c 0` in front puts it and the
+// interface on one core, the worst case for the frames):
+//   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ./app/bench/analysis_bench
 #include "chess/game.h"
 #include "chess/notation.h"
 #include "features/analysis/analysis_board.h"
@@ -160,7 +161,22 @@ int main(int argc, char** argv) {
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     if (!arrival.empty()) report("evaluation to frame on screen", arrival);
-    std::printf("positions evaluated when done: %d of %d\n", board->evaluatedCount(),
+    std::printf("positions evaluated by then: %d of %d\n", board->evaluatedCount(),
                 board->positionCount());
+
+    // The same once the engine has finished: what the screen costs without the analysis.
+    if (!QTest::qWaitFor([board] { return !board->analysing(); }, 300'000)) return 1;
+    board->last();
+    std::vector<double> idle;
+    span.restart();
+    while (span.elapsed() < 3000)
+        idle.push_back(frame(*window));
+    report("frame, analysis done", idle);
+    std::vector<double> steppingIdle;
+    for (int ply = board->length(); ply >= 0; --ply) {
+        board->goTo(ply);
+        steppingIdle.push_back(frame(*window));
+    }
+    report("frame, stepping one ply, analysis done", steppingIdle);
     return 0;
 }

@@ -29,6 +29,8 @@ AppPageScaffold {
                                          : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
         moveList.forceActiveFocus()
     }
+    // Shown by the navigator (also on coming back to it): the keys step through the moves.
+    StackView.onActivated: moveList.forceActiveFocus()
 
     readonly property bool wide: width >= 840
     readonly property real pad: width >= 600 ? 24 : 12
