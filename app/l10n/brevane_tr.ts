@@ -1792,12 +1792,12 @@
         <translation>Derinlik %1</translation>
     </message>
     <message>
-        <source>Analysing… %1 of %2 positions</source>
-        <translation>Analiz ediliyor… %2 konumdan %1 tanesi</translation>
+        <source>Analysing position %1 of %2…</source>
+        <translation>%2 konumdan %1. konum analiz ediliyor…</translation>
     </message>
     <message>
-        <source>Analysis complete: %1 positions</source>
-        <translation>Analiz tamamlandı: %1 konum</translation>
+        <source>Positions analysed: %1</source>
+        <translation>Analiz edilen konum: %1</translation>
     </message>
     <message>
         <source>Analysis progress</source>

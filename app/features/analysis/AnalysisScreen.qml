@@ -151,13 +151,13 @@ AppPageScaffold {
                     onClicked: analysisBoard.flip()
                 }
                 Item { Layout.fillWidth: true }
-                AppButton {
-                    visible: analysisBoard.offGame
-                    kind: "text"
-                    iconName: "undo"
-                    text: qsTr("Back to the game")
-                    onClicked: analysisBoard.backToGame()
-                }
+            }
+            AppButton {
+                visible: analysisBoard.offGame
+                kind: "outlined"
+                iconName: "undo"
+                text: qsTr("Back to the game")
+                onClicked: analysisBoard.backToGame()
             }
 
             // The engine's view of the shown position.
@@ -207,8 +207,8 @@ AppPageScaffold {
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: analysisBoard.engineMessage !== "" ? analysisBoard.engineMessage
-                        : analysisBoard.analysing ? qsTr("Analysing… %1 of %2 positions").arg(analysisBoard.evaluatedCount).arg(analysisBoard.positionCount)
-                        : qsTr("Analysis complete: %1 positions").arg(analysisBoard.positionCount)
+                        : analysisBoard.analysing ? qsTr("Analysing position %1 of %2…").arg(Math.min(analysisBoard.evaluatedCount + 1, analysisBoard.positionCount)).arg(analysisBoard.positionCount)
+                        : qsTr("Positions analysed: %1").arg(analysisBoard.positionCount)
                     font: Theme.bodySmall.font
                     color: analysisBoard.engineMessage !== "" ? Theme.colors.error : Theme.colors.onSurfaceVariant
                 }

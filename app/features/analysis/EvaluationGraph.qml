@@ -37,16 +37,17 @@ Item {
             const ctx = getContext("2d")
             ctx.reset()
             const n = root.points.length
+            // White's area under the curve; a point not yet known keeps the one before it, and
+            // a single position is a level line.
             ctx.fillStyle = "#f2f2f2"
             ctx.beginPath()
             ctx.moveTo(0, height)
             let last = 0.5
             for (let i = 0; i < n; ++i) {
-                const p = root.points[i] < 0 ? last : root.points[i]
-                last = p
-                ctx.lineTo(xOf(i), height * (1 - p))
+                last = root.points[i] < 0 ? last : root.points[i]
+                ctx.lineTo(n > 1 ? xOf(i) : 0, height * (1 - last))
             }
-            ctx.lineTo(n > 1 ? width : 0, height * (1 - last))
+            ctx.lineTo(width, height * (1 - last))
             ctx.lineTo(width, height)
             ctx.closePath()
             ctx.fill()

@@ -38,8 +38,8 @@ public:
     // replaces the rest of the line. False, with nothing changed, when it is not legal here.
     bool play(const QString& uci);
 
-    // The player's moves have left the loaded game.
-    bool offGame() const { return m_moves != m_gameMoves; }
+    // The player's moves have left the loaded game (a position without moves has none to leave).
+    bool offGame() const { return !m_gameMoves.isEmpty() && m_moves != m_gameMoves; }
     // Back to the loaded game, at the last ply the two have in common.
     void backToGame();
 

@@ -103,6 +103,15 @@ private slots:
         QCOMPARE(board.spokenBestMove(), QStringLiteral("Rook d1, checkmate"));
         QCOMPARE(board.bestMoveFrom(), 3);
         QCOMPARE(board.bestMoveTo(), 59);
+
+        // Moves played from a position are a line of their own, with no game to go back to.
+        QVERIFY(board.playMove(3, 59, {}));
+        QCOMPARE(board.length(), 1);
+        QVERIFY(!board.offGame());
+        QVERIFY(waitUntilAnalysed(board));
+        QCOMPARE(board.evaluationText(), QStringLiteral("0-1"));
+        QCOMPARE(board.moveList()->row(0).value("accessibleName").toString(),
+                 QStringLiteral("1... Rook d1, checkmate"));
     }
 
     // A text that cannot be read says where and why, and leaves the board as it was.
