@@ -44,7 +44,6 @@ bool AnalysisBoard::load(const QString& text) {
     }
     m_white = read.white;
     m_black = read.black;
-    m_sourceText = text;
     m_errorText.clear();
     m_errorLine = 0;
     m_flipped = false;

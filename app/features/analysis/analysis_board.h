@@ -32,8 +32,6 @@ class AnalysisBoard : public QObject {
     // "White – Black" from the game's tags, empty without them.
     Q_PROPERTY(QString players READ players NOTIFY changed)
     Q_PROPERTY(QString fen READ fen NOTIFY changed)
-    // The PGN or FEN last loaded (empty before the first).
-    Q_PROPERTY(QString sourceText READ sourceText NOTIFY changed)
 
     // One row per move of the line (see analysisMoveRows).
     Q_PROPERTY(AnalysisMoveListModel* moveList READ moveList CONSTANT)
@@ -95,7 +93,6 @@ public:
     bool offGame() const { return m_line.offGame(); }
     QString players() const;
     QString fen() const { return m_line.fenAt(m_line.ply()); }
-    const QString& sourceText() const { return m_sourceText; }
     AnalysisMoveListModel* moveList() { return &m_moveList; }
     QVariantList graphPoints() const;
     bool evaluated() const { return shown() != nullptr; }
@@ -114,14 +111,12 @@ public:
     const QString& errorText() const { return m_errorText; }
     int errorLine() const { return m_errorLine; }
 
-    // The evaluation of position n of the line, or none yet.
-    const PositionEvaluation* evaluationAt(int n) const;
-    const AnalysisLine& line() const { return m_line; }
-
 signals:
     void changed();
 
 private:
+    // The evaluation of position n of the line, or none yet.
+    const PositionEvaluation* evaluationAt(int n) const;
     const PositionEvaluation* shown() const { return evaluationAt(m_line.ply()); }
     // Starts the engine at the line's first position without an evaluation; nothing to do when
     // all are known.
@@ -140,7 +135,6 @@ private:
     bool m_flipped = false;
     QString m_white;
     QString m_black;
-    QString m_sourceText;
     QString m_engineMessage;
     QString m_errorText;
     int m_errorLine = 0;

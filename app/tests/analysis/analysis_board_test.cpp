@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -150,6 +151,22 @@ private slots:
         QCOMPARE(board.fen(), kBackRankFen);
         QVERIFY(board.load(kBackRankFen));
         QVERIFY(board.errorText().isEmpty());
+    }
+
+    // A file opened with the file dialog is read as UTF-8; one that cannot be read says so.
+    void opensAFile() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("club night.pgn")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xEF\xBB\xBF") + kHangingQueen.toUtf8());
+        file.close();
+        AnalysisBoard board(kQuick);
+        QVERIFY(board.loadFile(QUrl::fromLocalFile(file.fileName())));
+        QCOMPARE(board.length(), 9);
+        QVERIFY(!board.loadFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.pgn")))));
+        QCOMPARE(board.errorText(), QStringLiteral("The file could not be read."));
+        QCOMPARE(board.length(), 9);
     }
 
     // A move of the player's own starts a line the engine evaluates; the game comes back with
