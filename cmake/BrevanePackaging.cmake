@@ -68,10 +68,11 @@ a profile, an inbox, six visual styles, English and Turkish.
 The client talks to the Brevane game service named when it was built; the
 brevane-server package provides one on this machine.")
 # Loaded by the QML engine at run time, so dpkg-shlibdeps cannot see them: the QML modules the
-# App's screens import (QtQuick, QtQuick.Controls, QtQuick.Layouts, QtQuick.Shapes) and those
-# these import in turn (QtQml, QtQuick.Templates, QtQuick.Window, QtQml.WorkerScript).
+# App's screens import (QtQuick, QtQuick.Controls, QtQuick.Layouts, QtQuick.Shapes,
+# QtQuick.Dialogs) and those these import in turn (QtQml, QtQuick.Templates, QtQuick.Window,
+# QtQml.WorkerScript, and Qt.labs.folderlistmodel for the file dialog drawn in QML).
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
-    "qml6-module-qtqml, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-dialogs, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript")
+    "qml6-module-qtqml, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel")
 # The secure store needs a Secret Service (a keyring); Qt's own Turkish texts; Wayland sessions.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "gnome-keyring, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SUGGESTS brevane-server)

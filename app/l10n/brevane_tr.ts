@@ -260,6 +260,10 @@
         <source>Website</source>
         <translation>Web sitesi</translation>
     </message>
+    <message>
+        <source>Analysis board</source>
+        <translation>Analiz tahtası</translation>
+    </message>
 </context>
 <context>
     <name>AuthFrame</name>
@@ -371,6 +375,14 @@
     <message>
         <source>Continue as guest</source>
         <translation>Misafir olarak devam et</translation>
+    </message>
+    <message>
+        <source>Analysis board</source>
+        <translation>Analiz tahtası</translation>
+    </message>
+    <message>
+        <source>Open a PGN or FEN, let the engine judge it</source>
+        <translation>Bir PGN ya da FEN açın, motor değerlendirsin</translation>
     </message>
 </context>
 <context>
@@ -1499,6 +1511,22 @@
         <source>promotes to %1</source>
         <translation>%1 olur</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Castles kingside</source>
+        <translation>Kısa rok</translation>
+    </message>
+    <message>
+        <source>Castles queenside</source>
+        <translation>Uzun rok</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
 </context>
 <context>
     <name>GameReviewState</name>
@@ -1560,6 +1588,336 @@
     <message>
         <source>Analyse</source>
         <translation>Analiz et</translation>
+    </message>
+</context>
+<context>
+    <name>ImportError</name>
+    <message>
+        <source>illegal move %1</source>
+        <translation>geçersiz hamle %1</translation>
+    </message>
+    <message>
+        <source>ambiguous move %1</source>
+        <translation>belirsiz hamle %1</translation>
+    </message>
+    <message>
+        <source>unknown text %1</source>
+        <translation>tanınmayan metin %1</translation>
+    </message>
+    <message>
+        <source>bad FEN tag: %1</source>
+        <translation>hatalı FEN etiketi: %1</translation>
+    </message>
+    <message>
+        <source>a comment is not closed</source>
+        <translation>bir yorum kapatılmamış</translation>
+    </message>
+    <message>
+        <source>a tag value is not closed</source>
+        <translation>bir etiket değeri kapatılmamış</translation>
+    </message>
+    <message>
+        <source>a tag is not a name and a quoted value</source>
+        <translation>bir etiket, ad ve tırnak içinde değer biçiminde değil</translation>
+    </message>
+    <message>
+        <source>a variation opened with ( is not closed</source>
+        <translation>( ile açılan bir varyant kapatılmamış</translation>
+    </message>
+    <message>
+        <source>a ) closes no variation</source>
+        <translation>bir ) hiçbir varyantı kapatmıyor</translation>
+    </message>
+    <message>
+        <source>a SetUp tag without a FEN tag</source>
+        <translation>FEN etiketi olmadan bir SetUp etiketi</translation>
+    </message>
+    <message>
+        <source>the FEN is empty</source>
+        <translation>FEN boş</translation>
+    </message>
+    <message>
+        <source>the FEN has more than six fields</source>
+        <translation>FEN’de altıdan fazla alan var</translation>
+    </message>
+    <message>
+        <source>the FEN needs at least four fields</source>
+        <translation>FEN’de en az dört alan olmalı</translation>
+    </message>
+    <message>
+        <source>each row of the board must cover eight squares</source>
+        <translation>tahtanın her yatayı sekiz kare olmalı</translation>
+    </message>
+    <message>
+        <source>a row of the board is wider than eight squares</source>
+        <translation>tahtanın bir yatayı sekiz kareden geniş</translation>
+    </message>
+    <message>
+        <source>the board has an unknown piece letter</source>
+        <translation>tahtada bilinmeyen bir taş harfi var</translation>
+    </message>
+    <message>
+        <source>the board must have eight rows of eight squares</source>
+        <translation>tahta sekiz karelik sekiz yataydan oluşmalı</translation>
+    </message>
+    <message>
+        <source>the side to move must be w or b</source>
+        <translation>hamle sırası w ya da b olmalı</translation>
+    </message>
+    <message>
+        <source>the castling field must be - or letters from KQkq</source>
+        <translation>rok alanı - ya da KQkq harfleri olmalı</translation>
+    </message>
+    <message>
+        <source>the castling field repeats a letter</source>
+        <translation>rok alanında bir harf yineleniyor</translation>
+    </message>
+    <message>
+        <source>the en passant field must be - or a square</source>
+        <translation>geçerken alma alanı - ya da bir kare olmalı</translation>
+    </message>
+    <message>
+        <source>the halfmove clock must be a number from 0 to 9999</source>
+        <translation>yarım hamle sayacı 0 ile 9999 arasında bir sayı olmalı</translation>
+    </message>
+    <message>
+        <source>the move number must be a number from 1 to 999999</source>
+        <translation>hamle numarası 1 ile 999999 arasında bir sayı olmalı</translation>
+    </message>
+    <message>
+        <source>each side must have exactly one king</source>
+        <translation>her tarafın tam olarak bir şahı olmalı</translation>
+    </message>
+    <message>
+        <source>a side has more pieces than it can have</source>
+        <translation>bir tarafta olabileceğinden fazla taş var</translation>
+    </message>
+    <message>
+        <source>a pawn stands on the first or last rank</source>
+        <translation>bir piyon ilk ya da son yatayda duruyor</translation>
+    </message>
+    <message>
+        <source>the side not to move is in check</source>
+        <translation>sırası olmayan taraf şah altında</translation>
+    </message>
+    <message>
+        <source>a king is in check by more than two pieces</source>
+        <translation>bir şaha ikiden fazla taş şah çekiyor</translation>
+    </message>
+    <message>
+        <source>castling needs the king and rook on their starting squares</source>
+        <translation>rok için şah ve kale başlangıç karelerinde olmalı</translation>
+    </message>
+    <message>
+        <source>the en passant square does not follow a double pawn step</source>
+        <translation>geçerken alma karesi bir piyonun iki kare ilerlemesinden sonra gelmiyor</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisImport</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Satır %1: %2</translation>
+    </message>
+    <message>
+        <source>there is no game or position in the text</source>
+        <translation>metinde oyun ya da konum yok</translation>
+    </message>
+</context>
+<context>
+    <name>EvaluationText</name>
+    <message>
+        <source>White has mated</source>
+        <translation>Beyaz mat etti</translation>
+    </message>
+    <message>
+        <source>White mates in %1</source>
+        <translation>Beyaz %1 hamlede mat eder</translation>
+    </message>
+    <message>
+        <source>Black has mated</source>
+        <translation>Siyah mat etti</translation>
+    </message>
+    <message>
+        <source>Black mates in %1</source>
+        <translation>Siyah %1 hamlede mat eder</translation>
+    </message>
+    <message>
+        <source>Equal</source>
+        <translation>Eşit</translation>
+    </message>
+    <message>
+        <source>White is better by %1 pawns</source>
+        <translation>Beyaz %1 piyon önde</translation>
+    </message>
+    <message>
+        <source>Black is better by %1 pawns</source>
+        <translation>Siyah %1 piyon önde</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisMoveRows</name>
+    <message>
+        <source>inaccuracy</source>
+        <translation>küçük hata</translation>
+    </message>
+    <message>
+        <source>mistake</source>
+        <translation>hata</translation>
+    </message>
+    <message>
+        <source>blunder</source>
+        <translation>büyük hata</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1, best was %2</source>
+        <translation>%1, en iyisi %2 idi</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisBoard</name>
+    <message>
+        <source>The analysis engine is not available on this device.</source>
+        <translation>Analiz motoru bu cihazda kullanılamıyor.</translation>
+    </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>Dosya okunamadı.</translation>
+    </message>
+    <message>
+        <source>Not evaluated yet</source>
+        <translation>Henüz değerlendirilmedi</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisMoveList</name>
+    <message>
+        <source>Moves</source>
+        <translation>Hamleler</translation>
+    </message>
+    <message>
+        <source>Start position</source>
+        <translation>Başlangıç konumu</translation>
+    </message>
+    <message>
+        <source>No moves yet</source>
+        <translation>Henüz hamle yok</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisImportPanel</name>
+    <message>
+        <source>Load a game</source>
+        <translation>Oyun yükle</translation>
+    </message>
+    <message>
+        <source>Paste a PGN or FEN here</source>
+        <translation>Buraya bir PGN ya da FEN yapıştırın</translation>
+    </message>
+    <message>
+        <source>PGN or FEN</source>
+        <translation>PGN ya da FEN</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analiz et</translation>
+    </message>
+    <message>
+        <source>Open file…</source>
+        <translation>Dosya aç…</translation>
+    </message>
+    <message>
+        <source>Open a PGN or FEN file</source>
+        <translation>PGN ya da FEN dosyası aç</translation>
+    </message>
+    <message>
+        <source>Chess games (*.pgn *.fen *.txt)</source>
+        <translation>Satranç oyunları (*.pgn *.fen *.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tüm dosyalar (*)</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisScreen</name>
+    <message>
+        <source>Analysis board</source>
+        <translation>Analiz tahtası</translation>
+    </message>
+    <message>
+        <source>First move</source>
+        <translation>İlk hamle</translation>
+    </message>
+    <message>
+        <source>Previous move</source>
+        <translation>Önceki hamle</translation>
+    </message>
+    <message>
+        <source>Next move</source>
+        <translation>Sonraki hamle</translation>
+    </message>
+    <message>
+        <source>Last move</source>
+        <translation>Son hamle</translation>
+    </message>
+    <message>
+        <source>Flip board</source>
+        <translation>Tahtayı çevir</translation>
+    </message>
+    <message>
+        <source>Back to the game</source>
+        <translation>Oyuna dön</translation>
+    </message>
+    <message>
+        <source>Evaluation: %1</source>
+        <translation>Değerlendirme: %1</translation>
+    </message>
+    <message>
+        <source>Best: %1</source>
+        <translation>En iyi: %1</translation>
+    </message>
+    <message>
+        <source>Best move: %1</source>
+        <translation>En iyi hamle: %1</translation>
+    </message>
+    <message>
+        <source>Depth %1</source>
+        <translation>Derinlik %1</translation>
+    </message>
+    <message>
+        <source>Analysing position %1 of %2…</source>
+        <translation>%2 konumdan %1. konum analiz ediliyor…</translation>
+    </message>
+    <message>
+        <source>Positions analysed: %1</source>
+        <translation>Analiz edilen konum: %1</translation>
+    </message>
+    <message>
+        <source>Analysis progress</source>
+        <translation>Analiz ilerlemesi</translation>
+    </message>
+</context>
+<context>
+    <name>EvaluationBar</name>
+    <message>
+        <source>Evaluation: %1</source>
+        <translation>Değerlendirme: %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvaluationGraph</name>
+    <message>
+        <source>Evaluation graph</source>
+        <translation>Değerlendirme grafiği</translation>
+    </message>
+    <message>
+        <source>White's chances over the game; click a point to see that position.</source>
+        <translation>Beyazın oyun boyunca şansı; o konumu görmek için bir noktaya tıklayın.</translation>
     </message>
 </context>
 </TS>

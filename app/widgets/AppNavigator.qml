@@ -26,7 +26,8 @@ StackView {
         "/settings": "../features/settings/SettingsScreen.qml",
         "/leaderboard": "../features/leaderboard/LeaderboardScreen.qml",
         "/profile": "../features/profile/ProfileScreen.qml",
-        "/history": "../features/history/HistoryScreen.qml"
+        "/history": "../features/history/HistoryScreen.qml",
+        "/analysis": "../features/analysis/AnalysisScreen.qml"
     })
     property var routeComponents: ({})
 
@@ -53,6 +54,8 @@ StackView {
             return { settings: nav.settings, session: nav.session, navigator: nav }
         case "/leaderboard":
             return { settings: nav.settings, session: nav.session }
+        case "/analysis":
+            return { settings: nav.settings, navigator: nav }
         }
         return {}
     }
@@ -75,9 +78,10 @@ StackView {
             pushRoute(names[i], StackView.Immediate)
     }
 
-    function pushRoute(name, operation) {
+    // `extra` adds to what the route's screen is given (the analysis board's `initialText`).
+    function pushRoute(name, operation, extra) {
         const canonical = AppRoutes.canonical(name)
-        const properties = propertiesFor(canonical)
+        const properties = Object.assign(propertiesFor(canonical), extra || {})
         properties.routeName = canonical
         return nav.push(componentFor(canonical), properties,
                         operation === undefined ? StackView.PushTransition : operation)
@@ -96,6 +100,15 @@ StackView {
         if (plan.kind === "popTo")
             return nav.currentItem
         return pushRoute(route)
+    }
+
+    // Opens the analysis board on a PGN or FEN text (the review board's "Analyse"): the board
+    // already shown takes it, or a new one opens above the screen it came from, so that going
+    // back returns there.
+    function openAnalysis(text) {
+        if (observer.currentRoute === "/analysis" && nav.currentItem)
+            return nav.currentItem.load(text)
+        return pushRoute("/analysis", undefined, { initialText: text }) !== null
     }
 
     // The splash hands over to home.

@@ -25,6 +25,7 @@ Item {
         switch (key) {
         case "home": return qsTr("Home")
         case "play": return qsTr("Play")
+        case "analysis": return qsTr("Analysis board")
         case "learn": return qsTr("Learn")
         case "leaderboard": return qsTr("Leaderboard")
         case "history": return qsTr("History")

@@ -85,11 +85,11 @@ Rectangle {
                     onActivated: rail.shell.go(modelData.key, modelData.route)
                 }
                 Item {
-                    visible: modelData.key === "play"
+                    visible: modelData.key === "analysis"
                     Layout.preferredHeight: 8
                 }
                 Rectangle {
-                    visible: modelData.key === "play"
+                    visible: modelData.key === "analysis"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
                     color: Qt.rgba(Theme.colors.outline.r, Theme.colors.outline.g, Theme.colors.outline.b, 0.6)

@@ -15,6 +15,7 @@ const QList<DestinationInfo>& destinations() {
     static const QList<DestinationInfo> list{
         {Destination::home, "home", kHome, "dashboard_outlined"},
         {Destination::play, "play", kGame, "play_circle_outlined"},
+        {Destination::analysis, "analysis", kAnalysis, "insights_outlined"},
         {Destination::learn, "learn", "", "school_outlined"},
         {Destination::leaderboard, "leaderboard", kLeaderboard, "emoji_events_outlined"},
         {Destination::history, "history", kHistory, "history"},
@@ -39,7 +40,8 @@ QString normalizeAppRoute(const QString& name) {
 
 QStringList initialRouteStackFor(const QString& name) {
     const QString route = normalizeAppRoute(name);
-    static const std::array kAboveHome{kSettings, kGame, kLeaderboard, kHistory, kProfile};
+    static const std::array kAboveHome{kSettings, kGame,    kLeaderboard,
+                                       kHistory,  kProfile, kAnalysis};
     for (const char* candidate : kAboveHome)
         if (route == QLatin1String(candidate)) return {QString::fromLatin1(kHome), route};
     if (route == QLatin1String(kSplash)) return {route};
@@ -47,8 +49,8 @@ QStringList initialRouteStackFor(const QString& name) {
 }
 
 QString canonicalRoute(const QString& name) {
-    static const std::array kTable{kSplash,      kHome,    kGame,   kSettings,
-                                   kLeaderboard, kProfile, kHistory};
+    static const std::array kTable{kSplash,      kHome,    kGame,    kSettings,
+                                   kLeaderboard, kProfile, kHistory, kAnalysis};
     for (const char* candidate : kTable)
         if (name == QLatin1String(candidate)) return name;
     return QString::fromLatin1(kHome);

@@ -20,13 +20,14 @@ inline constexpr char kSettings[] = "/settings";
 inline constexpr char kLeaderboard[] = "/leaderboard";
 inline constexpr char kProfile[] = "/profile";
 inline constexpr char kHistory[] = "/history";
+inline constexpr char kAnalysis[] = "/analysis";
 
 // Width (logical pixels) from which the shell shows the side rail instead of the bottom bar.
 inline constexpr double kRailBreakpoint = 900;
 inline constexpr double kRailWidth = 232;
 
 // Shell destinations, in rail order.
-enum class Destination { home, play, learn, leaderboard, history, profile, settings };
+enum class Destination { home, play, analysis, learn, leaderboard, history, profile, settings };
 
 struct DestinationInfo {
     Destination destination;

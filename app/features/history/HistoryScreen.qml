@@ -13,10 +13,13 @@ AppPageScaffold {
 
     // Opens a game of the list on the review board.
     function openGame(id) {
-        if (navigator)
-            navigator.openPage(Qt.resolvedUrl("GameReviewScreen.qml"),
-                               { session: screen.session, navigator: screen.navigator,
-                                 gameId: id }, null)
+        if (!navigator)
+            return
+        const page = navigator.openPage(Qt.resolvedUrl("GameReviewScreen.qml"),
+                                        { session: screen.session, navigator: screen.navigator,
+                                          gameId: id, analyseShown: true }, null)
+        if (page)
+            page.analyse.connect(pgn => screen.navigator.openAnalysis(pgn))
     }
 
     title: qsTr("Match history")

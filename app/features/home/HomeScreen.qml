@@ -128,9 +128,16 @@ Page {
                 GridLayout {
                     id: tiles
                     width: parent.width
-                    columns: home.wide ? (homeState.hasSession ? 3 : 2) : 1
+                    columns: home.wide ? (homeState.hasSession ? 2 : 3) : 1
                     columnSpacing: 16
                     rowSpacing: home.wide ? 16 : 8
+                    HomeTile {
+                        Layout.fillWidth: true
+                        iconName: "insights"
+                        title: qsTr("Analysis board")
+                        subtitle: qsTr("Open a PGN or FEN, let the engine judge it")
+                        onTapped: home.openRoute("/analysis", false)
+                    }
                     HomeTile {
                         Layout.fillWidth: true
                         iconName: "emoji_events"

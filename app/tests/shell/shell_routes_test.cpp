@@ -17,6 +17,7 @@ private slots:
         QTest::newRow("no leading slash") << "settings" << QStringList{"/home", "/settings"};
         QTest::newRow("game") << "/game" << QStringList{"/home", "/game"};
         QTest::newRow("history") << "/history" << QStringList{"/home", "/history"};
+        QTest::newRow("analysis") << "/analysis" << QStringList{"/home", "/analysis"};
         QTest::newRow("unknown") << "/unknown" << QStringList{"/home"};
     }
     void initialStack() {
@@ -76,7 +77,8 @@ private slots:
         QVERIFY(appRoutes.useRail(900));
     }
 
-    // The bar has no history or learn item: on those the first item is marked, without indicator.
+    // The bar has no analysis, history or learn item: on those the first item is marked, without
+    // indicator.
     void barSelection_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<int>("index");
@@ -87,6 +89,7 @@ private slots:
         QTest::newRow("profile") << "/profile" << 3 << true;
         QTest::newRow("settings") << "/settings" << 4 << true;
         QTest::newRow("history") << "/history" << 0 << false;
+        QTest::newRow("analysis") << "/analysis" << 0 << false;
         QTest::newRow("none") << "" << 0 << false;
     }
     void barSelection() {

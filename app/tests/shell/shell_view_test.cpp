@@ -132,8 +132,9 @@ private slots:
             visited.append(focusedName());
         }
         QVERIFY2(!visited.contains(QString()), qPrintable(visited.join(", ")));
-        for (const char* name : {"Home", "Play", "Learn", "Leaderboard", "History", "Profile",
-                                 "Settings", "Website", "Notifications", "Learn chess"})
+        for (const char* name :
+             {"Home", "Play", "Analysis board", "Learn", "Leaderboard", "History", "Profile",
+              "Settings", "Website", "Notifications", "Learn chess"})
             QVERIFY2(visited.contains(QLatin1String(name)), name);
         QCOMPARE(items.count(items.first()), 2); // the order comes round again
 

@@ -1,0 +1,46 @@
+#include "features/analysis/evaluation_text.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace {
+
+const QChar kMinus(0x2212);
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("EvaluationText", text);
+}
+
+QString pawns(int centipawns) {
+    return QString::number(std::abs(centipawns) / 100.0, 'f', 2);
+}
+
+} // namespace
+
+QString evaluationText(const PositionScore& score) {
+    switch (score.kind) {
+    case PositionScore::Kind::WhiteMates:
+        return score.value == 0 ? QStringLiteral("1-0") : QStringLiteral("#%1").arg(score.value);
+    case PositionScore::Kind::BlackMates:
+        return score.value == 0 ? QStringLiteral("0-1")
+                                : QStringLiteral("#") + kMinus + QString::number(score.value);
+    case PositionScore::Kind::Centipawns:
+        break;
+    }
+    if (score.value == 0) return QStringLiteral("0.00");
+    return (score.value > 0 ? QStringLiteral("+") : QString(kMinus)) + pawns(score.value);
+}
+
+QString spokenEvaluation(const PositionScore& score) {
+    switch (score.kind) {
+    case PositionScore::Kind::WhiteMates:
+        return score.value == 0 ? tr("White has mated") : tr("White mates in %1").arg(score.value);
+    case PositionScore::Kind::BlackMates:
+        return score.value == 0 ? tr("Black has mated") : tr("Black mates in %1").arg(score.value);
+    case PositionScore::Kind::Centipawns:
+        break;
+    }
+    if (score.value == 0) return tr("Equal");
+    return (score.value > 0 ? tr("White is better by %1 pawns") : tr("Black is better by %1 pawns"))
+        .arg(pawns(score.value));
+}
