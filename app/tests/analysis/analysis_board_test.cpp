@@ -74,7 +74,7 @@ private slots:
             if (i != 7)
                 QVERIFY2(row(board, i).value("mark").toString() != QLatin1String("blunder"),
                          qPrintable(row(board, i).value("accessibleName").toString()));
-        QCOMPARE(row(board, 0).value("accessibleName").toString(), QStringLiteral("1. e4"));
+        QCOMPARE(row(board, 0).value("accessibleName").toString(), QStringLiteral("1. pawn e4"));
         QCOMPARE(row(board, 0).value("number").toString(), QStringLiteral("1."));
         QCOMPARE(row(board, 1).value("number").toString(), QString());
 
