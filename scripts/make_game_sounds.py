@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the game's move and capture sounds: app/assets/sounds/move.wav and capture.wav.
+"""Makes the game's sounds in app/assets/sounds: move.wav, capture.wav and low_time.wav.
 
 Both are synthesised, so the files are ours and can be made again at will:
   python3 scripts/make_game_sounds.py
 
 A move is one short wooden knock: a low body tone with a quick pitch drop, a filtered noise
 click on top and a fast exponential decay. A capture is two knocks 35 ms apart, the second
-brighter, so it reads as one piece striking another. Each file is 16-bit mono at 44.1 kHz,
+brighter, so it reads as one piece striking another. The low-time warning is two soft beeps
+(880 Hz, 70 ms each, 60 ms apart) with a touch of the octave, clearly not a piece. Each file is 16-bit mono at 44.1 kHz,
 with 2 ms fades at both ends and the peak normalised to -1 dBFS. The noise is seeded, so the
 output is the same on every run.
 """
@@ -37,6 +38,17 @@ def knock(length_s, base_hz, drop, decay_s, click, rng):
         noise = click * low * math.exp(-t / 0.004)
         samples.append((body * math.exp(-t / decay_s)) + noise)
     return samples
+
+
+def beep(length_s, hz):
+    n = int(RATE * length_s)
+    attack = int(RATE * 0.005)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, i / attack) * math.exp(-t / (length_s * 0.6))
+        out.append(env * (math.sin(2 * math.pi * hz * t) + 0.2 * math.sin(4 * math.pi * hz * t)))
+    return out
 
 
 def mix(*parts):
@@ -73,6 +85,8 @@ def main():
     first = knock(0.09, 240, 0.9, 0.018, 1.8, rng)
     second = knock(0.14, 320, 1.0, 0.026, 2.4, rng)
     write("capture.wav", finish(mix((0, first), (int(RATE * 0.035), second))))
+    tone = beep(0.07, 880)
+    write("low_time.wav", finish(mix((0, tone), (int(RATE * 0.13), tone))))
 
 
 if __name__ == "__main__":

@@ -638,12 +638,16 @@
         <translation>Ses</translation>
     </message>
     <message>
-        <source>Play short move and capture sounds during games.</source>
-        <translation>Oyun sırasında kısa hamle ve alma sesleri çal.</translation>
+        <source>Short sounds during games: moves, captures and a warning when your clock runs low.</source>
+        <translation>Oyun sırasında kısa sesler: hamleler, taş almalar ve süreniz azaldığında bir uyarı.</translation>
     </message>
     <message>
         <source>Move sounds</source>
         <translation>Hamle sesleri</translation>
+    </message>
+    <message>
+        <source>Low-time warning</source>
+        <translation>Süre azaldı uyarısı</translation>
     </message>
 </context>
 <context>
@@ -714,6 +718,14 @@
 </context>
 <context>
     <name>GameActionRow</name>
+    <message>
+        <source>Abort</source>
+        <translation>İptal et</translation>
+    </message>
+    <message>
+        <source>Take back</source>
+        <translation>Hamleyi geri al</translation>
+    </message>
     <message>
         <source>New game</source>
         <translation>Yeni oyun</translation>
@@ -830,6 +842,14 @@
 </context>
 <context>
     <name>GameStripActionIcons</name>
+    <message>
+        <source>Abort</source>
+        <translation>İptal et</translation>
+    </message>
+    <message>
+        <source>Take back</source>
+        <translation>Hamleyi geri al</translation>
+    </message>
     <message>
         <source>Resign</source>
         <translation>Terk et</translation>

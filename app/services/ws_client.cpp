@@ -309,6 +309,10 @@ void WsClient::sendResign(const QString& gameId) {
     send(QStringLiteral("rs"), WsEmptyPayload{}.toJson(), gameId);
 }
 
+void WsClient::sendAbort(const QString& gameId) {
+    send(QStringLiteral("abt"), WsEmptyPayload{}.toJson(), gameId);
+}
+
 void WsClient::sendDrawOffer(const QString& gameId) {
     send(QStringLiteral("dro"), WsEmptyPayload{}.toJson(), gameId);
 }

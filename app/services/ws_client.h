@@ -98,6 +98,7 @@ public:
     void sendMove(const QString& gameId, const QString& from, const QString& to,
                   const std::optional<QString>& promotion = std::nullopt);
     void sendResign(const QString& gameId);
+    void sendAbort(const QString& gameId);
     void sendDrawOffer(const QString& gameId);
     void sendDrawAccept(const QString& gameId);
     void sendDrawDecline(const QString& gameId);

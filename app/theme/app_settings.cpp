@@ -26,6 +26,7 @@ const QString kAppThemeStyle = QStringLiteral("app_theme_style");
 const QString kBoardStyle = QStringLiteral("board_style");
 const QString kPieceStyle = QStringLiteral("piece_style");
 const QString kSoundEnabled = QStringLiteral("sound_enabled");
+const QString kLowTimeWarning = QStringLiteral("low_time_warning");
 const QString kNightBoard = QStringLiteral("night_board");
 const QString kLobbyTimeControl = QStringLiteral("lobby_time_control");
 const QString kLobbyOpponent = QStringLiteral("lobby_opponent");
@@ -166,10 +167,10 @@ AppSettings::AppSettings(SecureSettingsStorage storage, QString apiBase,
       m_requestLimit(requestLimit) {}
 
 AppSettings::Snapshot AppSettings::snapshot() const {
-    return Snapshot{m_themeMode,        m_locale,        m_botLevel,      m_soundEnabled,
-                    m_appThemeStyle,    m_boardStyle,    m_pieceStyle,    m_nightBoard,
-                    m_lobbyTimeControl, m_lobbyOpponent, m_lobbySeekMode, m_lobbyAutoSearch,
-                    m_usageDataEnabled};
+    return Snapshot{m_themeMode,       m_locale,           m_botLevel,      m_soundEnabled,
+                    m_lowTimeWarning,  m_appThemeStyle,    m_boardStyle,    m_pieceStyle,
+                    m_nightBoard,      m_lobbyTimeControl, m_lobbyOpponent, m_lobbySeekMode,
+                    m_lobbyAutoSearch, m_usageDataEnabled};
 }
 
 void AppSettings::emitPropertySignalsSince(const Snapshot& before) {
@@ -183,6 +184,7 @@ void AppSettings::emitPropertySignalsSince(const Snapshot& before) {
     emitIf(now.locale != before.locale, &AppSettings::localeChanged);
     emitIf(now.botLevel != before.botLevel, &AppSettings::botLevelChanged);
     emitIf(now.soundEnabled != before.soundEnabled, &AppSettings::soundEnabledChanged);
+    emitIf(now.lowTimeWarning != before.lowTimeWarning, &AppSettings::lowTimeWarningChanged);
     emitIf(now.appThemeStyle != before.appThemeStyle, &AppSettings::appThemeStyleChanged);
     emitIf(now.boardStyle != before.boardStyle, &AppSettings::boardStyleChanged);
     emitIf(now.pieceStyle != before.pieceStyle, &AppSettings::pieceStyleChanged);
@@ -211,10 +213,11 @@ void AppSettings::store(const QString& key, const QString& value) {
 }
 
 QStringList AppSettings::storedKeys() {
-    return {kThemeMode,       kLocale,           kBotLevel,       kAppearanceVersionKey,
-            kAppThemeStyle,   kBoardStyle,       kPieceStyle,     kSoundEnabled,
-            kNightBoard,      kLobbyTimeControl, kLobbyOpponent,  kLobbySeekMode,
-            kLobbyAutoSearch, kUsageDataEnabled, kUsageInstallId, kPendingPreferences};
+    return {kThemeMode,         kLocale,          kBotLevel,         kAppearanceVersionKey,
+            kAppThemeStyle,     kBoardStyle,      kPieceStyle,       kSoundEnabled,
+            kLowTimeWarning,    kNightBoard,      kLobbyTimeControl, kLobbyOpponent,
+            kLobbySeekMode,     kLobbyAutoSearch, kUsageDataEnabled, kUsageInstallId,
+            kPendingPreferences};
 }
 
 QCoro::Task<void> AppSettings::hydrateLocal() {
@@ -309,6 +312,10 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
     value = co_await storage.read(kSoundEnabled);
     if (!self) co_return;
     takeFlag(value, m_soundEnabled);
+
+    value = co_await storage.read(kLowTimeWarning);
+    if (!self) co_return;
+    takeFlag(value, m_lowTimeWarning);
 
     value = co_await storage.read(kNightBoard);
     if (!self) co_return;
@@ -687,6 +694,13 @@ void AppSettings::setLobbyAutoSearch(bool enabled) {
     notify(&AppSettings::lobbyAutoSearchChanged);
     store(kLobbyAutoSearch, flag(enabled));
     pushPrefs();
+}
+
+void AppSettings::setLowTimeWarning(bool enabled) {
+    if (enabled == m_lowTimeWarning) return;
+    m_lowTimeWarning = enabled;
+    notify(&AppSettings::lowTimeWarningChanged);
+    store(kLowTimeWarning, flag(enabled));
 }
 
 void AppSettings::setUsageDataEnabled(bool enabled) {

@@ -51,6 +51,9 @@ class AppSettings : public QObject {
     Q_PROPERTY(QString locale READ localeName WRITE setLocaleName NOTIFY localeChanged)
     Q_PROPERTY(int botLevel READ botLevel WRITE setBotLevel NOTIFY botLevelChanged)
     Q_PROPERTY(bool soundEnabled READ soundEnabled WRITE setSoundEnabled NOTIFY soundEnabledChanged)
+    // Kept on this machine only: the service's preferences document does not carry it.
+    Q_PROPERTY(bool lowTimeWarning READ lowTimeWarning WRITE setLowTimeWarning NOTIFY
+                   lowTimeWarningChanged)
     Q_PROPERTY(QString appThemeStyle READ appThemeStyleName WRITE setAppThemeStyleName NOTIFY
                    appThemeStyleChanged)
     Q_PROPERTY(
@@ -107,6 +110,7 @@ public:
     const std::optional<QString>& locale() const { return m_locale; }
     int botLevel() const { return m_botLevel; }
     bool soundEnabled() const { return m_soundEnabled; }
+    bool lowTimeWarning() const { return m_lowTimeWarning; }
     AppThemeStyle appThemeStyle() const { return m_appThemeStyle; }
     BoardStyle boardStyle() const { return m_boardStyle; }
     PieceStyle pieceStyle() const { return m_pieceStyle; }
@@ -132,6 +136,7 @@ public:
     void setLocale(std::optional<QString> languageCode);
     void setBotLevel(int level);
     void setSoundEnabled(bool enabled);
+    void setLowTimeWarning(bool enabled); // stored, not pushed
     void setAppThemeStyle(AppThemeStyle style);
     void setBoardStyle(BoardStyle style);
     void setPieceStyle(PieceStyle style);
@@ -163,6 +168,7 @@ signals:
     void localeChanged();
     void botLevelChanged();
     void soundEnabledChanged();
+    void lowTimeWarningChanged();
     void appThemeStyleChanged();
     void boardStyleChanged();
     void pieceStyleChanged();
@@ -181,6 +187,7 @@ private:
         std::optional<QString> locale;
         int botLevel;
         bool soundEnabled;
+        bool lowTimeWarning;
         AppThemeStyle appThemeStyle;
         BoardStyle boardStyle;
         PieceStyle pieceStyle;
@@ -220,6 +227,7 @@ private:
     std::shared_ptr<services::TokenProvider> m_tokens;
     int m_botLevel = 3;
     bool m_soundEnabled = true;
+    bool m_lowTimeWarning = true;
     AppThemeStyle m_appThemeStyle = AppThemeStyle::brevane;
     BoardStyle m_boardStyle = BoardStyle::blue;
     PieceStyle m_pieceStyle = PieceStyle::brevane;

@@ -74,10 +74,23 @@ void GameController::dispose() {
 
 void GameController::emitChange() {
     if (!m_streamsOpen) return;
+    checkLowTime();
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (m_streamsOpen) emit changes();
+        },
+        Qt::QueuedConnection);
+}
+
+void GameController::checkLowTime() {
+    if (m_live.mode != GameMode::online || m_live.result || !m_online->hasGame()) return;
+    const auto own = m_live.playerSide == 0 ? m_clock.whiteMs() : m_clock.blackMs();
+    if (!own || !m_lowTime.observe(*m_online->gameId(), *own)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_streamsOpen) emit lowTimeWarning();
         },
         Qt::QueuedConnection);
 }
@@ -201,6 +214,24 @@ void GameController::resign() {
     } else if (m_live.mode == GameMode::online) {
         m_online->resign();
     }
+}
+
+void GameController::abort() {
+    if (m_live.mode == GameMode::online) m_online->abort();
+}
+
+bool GameController::canAbort() const {
+    return m_live.mode == GameMode::online && m_online->canAbort();
+}
+
+void GameController::takeBack() {
+    if (m_live.mode != GameMode::localBot || !m_bot->takeBack()) return;
+    m_viewedPly.reset();
+    emitChange();
+}
+
+bool GameController::canTakeBack() const {
+    return m_live.mode == GameMode::localBot && m_bot->canTakeBack();
 }
 
 void GameController::toggleFlip() {

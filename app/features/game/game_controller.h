@@ -5,6 +5,7 @@
 #include "features/game/game_controller_options.h"
 #include "features/game/game_enums.h"
 #include "features/game/live_game.h"
+#include "features/game/low_time_warning.h"
 #include "features/game/position_viewer.h"
 #include "features/game/widgets/board_view_state_value.h"
 #include "services/castling_move_targets.h"
@@ -37,8 +38,8 @@ class OnlineGameSession;
 // In QML the enumerations read as their words (see wordOf) and a value that is not there reads
 // as null (numbers) or as an empty text (texts).
 //
-// `changes` and `moveSounds` are delivered after the step that raised them (queued), one
-// delivery per emission; nothing is coalesced.
+// `changes`, `moveSounds` and `lowTimeWarning` are delivered after the step that raised them
+// (queued), one delivery per emission; nothing is coalesced.
 class GameController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -68,6 +69,10 @@ class GameController : public QObject {
     Q_PROPERTY(bool gameOver READ gameOver NOTIFY changes) // a result is set
     Q_PROPERTY(QString drawOfferPhase READ drawOfferPhaseWord NOTIFY changes)
     Q_PROPERTY(bool drawOfferedByMe READ drawOfferedByMe NOTIFY changes)
+    // Online, until both sides have moved: the game may be called off, unrated.
+    Q_PROPERTY(bool canAbort READ canAbort NOTIFY changes)
+    // Against the offline bot, while the game goes on and the user has moved.
+    Q_PROPERTY(bool canTakeBack READ canTakeBack NOTIFY changes)
     Q_PROPERTY(QStringList sanMoves READ sanMoves NOTIFY changes)
     Q_PROPERTY(QStringList localUciMoves READ localUciMoves NOTIFY changes)
     Q_PROPERTY(QStringList quickChatMessages READ quickChatMessages NOTIFY changes)
@@ -144,6 +149,11 @@ public:
     Q_INVOKABLE void acceptDraw();
     Q_INVOKABLE void declineDraw();
     Q_INVOKABLE void resign();
+    // Online: asks the service to call the game off; its end message ends it. Else nothing.
+    Q_INVOKABLE void abort();
+    // Bot game: back to the position before the user's last move; a reply still on its way is
+    // dropped. Else nothing.
+    Q_INVOKABLE void takeBack();
     Q_INVOKABLE void toggleFlip();
     Q_INVOKABLE void sendQuickChat(const QString& code);
     void setPlayerRating(std::optional<int> rating);
@@ -182,6 +192,8 @@ public:
     const std::optional<QString>& result() const { return m_live.result; }
     const std::optional<QString>& reason() const { return m_live.reason; }
     DrawOfferPhase drawOfferPhase() const;
+    bool canAbort() const;
+    bool canTakeBack() const;
     bool drawOfferedByMe() const;
     const std::optional<WsGameState>& serverState() const;
     const std::optional<int>& lastPly() const;
@@ -217,6 +229,9 @@ signals:
     void changes();
     // A move was made on the board that deserves a sound.
     void moveSounds(MoveSoundKind kind);
+    // Online, once per game: the user's own clock has fallen below a tenth of the base time or
+    // ten seconds, whichever is less.
+    void lowTimeWarning();
 
 private:
     // QML readers.
@@ -254,6 +269,7 @@ private:
 
     void emitChange();
     void emitMoveSound(MoveSoundKind kind);
+    void checkLowTime();
     int viewedPlyValue() const { return m_viewedPly.value_or(-1); }
     // The live board state or the one looked back at, before the result and the turn apply.
     chess::BoardViewState shownState() const;
@@ -261,6 +277,7 @@ private:
     GameControllerOptions m_options;
     LiveGame m_live;
     GameClock m_clock;
+    LowTimeWarning m_lowTime;
     bool m_streamsOpen = true;
     bool m_flipped = false;
     std::optional<int> m_playerRating;

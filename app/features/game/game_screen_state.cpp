@@ -87,6 +87,9 @@ void GameScreenState::open() {
     connect(m_controller.get(), &GameController::moveSounds, this, [this](MoveSoundKind kind) {
         if (m_sfx) m_sfx->play(kind);
     });
+    connect(m_controller.get(), &GameController::lowTimeWarning, this, [this] {
+        if (m_sfx && m_settings && m_settings->lowTimeWarning()) m_sfx->playLowTime();
+    });
     connect(m_controller.get(), &GameController::changes, this,
             &GameScreenState::onControllerChanged);
     connect(m_settings.get(), &AppSettings::changed, this, &GameScreenState::onSettingsChanged);

@@ -10,11 +10,14 @@ class SoundPlayer;
 
 // Plays a short sound for every move the game controller announces: one player for moves and one
 // for captures, each made on first use, so a capture and a move can overlap while a new sound of
-// the same kind restarts its player. Silent when disabled, and whenever the audio fails.
+// the same kind restarts its player. Silent when disabled, and whenever the audio fails. The
+// low-time warning has a player of its own and its own setting, so it sounds even when move
+// sounds are off.
 class GameSfx {
 public:
     static QUrl moveSound();
     static QUrl captureSound();
+    static QUrl lowTimeSound();
 
     // `audio` is the process-wide playback of the platform; null plays nothing.
     GameSfx(AudioPlayback* audio, bool enabled);
@@ -24,7 +27,8 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
     void play(MoveSoundKind kind);
-    // Releases both players.
+    void playLowTime();
+    // Releases every player.
     void dispose();
 
 private:
@@ -32,4 +36,5 @@ private:
     bool m_enabled;
     std::unique_ptr<SoundPlayer> m_movePlayer;
     std::unique_ptr<SoundPlayer> m_capturePlayer;
+    std::unique_ptr<SoundPlayer> m_lowTimePlayer;
 };

@@ -38,6 +38,25 @@ bool LocalBotGame::resign() {
     return true;
 }
 
+bool LocalBotGame::canTakeBack() const {
+    return m_level && !m_live.result && !m_uciMoves.isEmpty();
+}
+
+bool LocalBotGame::takeBack() {
+    if (!canTakeBack()) return false;
+    ++m_generation;
+    // Back to White's turn before the user's last move: one ply while the engine still thinks,
+    // two once it has answered.
+    const int plies = m_live.game->sideToMove() == chess::White ? 2 : 1;
+    for (int i = 0; i < plies && !m_uciMoves.isEmpty(); ++i) {
+        m_live.game->undo();
+        m_uciMoves.removeLast();
+    }
+    m_live.sanMoves = m_live.san.format(m_uciMoves);
+    m_live.recomputeState();
+    return true;
+}
+
 void LocalBotGame::updateEndState() {
     if (const auto end = LocalBotHelpers::endStateFor(*m_live.game)) {
         m_live.result = end->result;

@@ -31,6 +31,11 @@ public:
     void afterUserMove(const chess::BoardMove& move);
     // The user gives up: "0-1" by resignation. False when the game was already over.
     bool resign();
+    // Whether the user has a move to take back: the game goes on and the user has moved.
+    bool canTakeBack() const;
+    // Takes back the user's last move and the engine's reply to it, or the engine's reply
+    // still on its way, which is dropped. False when there is nothing to take back.
+    bool takeBack();
 
     const std::optional<int>& level() const { return m_level; }
     const QStringList& uciMoves() const { return m_uciMoves; }

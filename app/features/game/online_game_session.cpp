@@ -217,6 +217,16 @@ void OnlineGameSession::resign() {
     if (m_gameId) m_ws->sendResign(*m_gameId);
 }
 
+bool OnlineGameSession::canAbort() const {
+    // The board may have been set from a FEN without its moves: the FEN counts the plies.
+    return hasGame() && !m_live.result &&
+           plyFromFen(QString::fromStdString(m_live.game->fen())).value_or(2) < 2;
+}
+
+void OnlineGameSession::abort() {
+    if (canAbort()) m_ws->sendAbort(*m_gameId);
+}
+
 void OnlineGameSession::sendQuickChat(const QString& code) {
     if (!m_gameId || !QuickChat::codes().contains(code)) return;
     m_ws->sendQuickChat(*m_gameId, code);

@@ -51,6 +51,9 @@ public:
     void acceptDraw();
     void declineDraw();
     void resign();
+    // Calls the game off, unrated; the service allows it until both sides have moved.
+    bool canAbort() const;
+    void abort();
     void sendQuickChat(const QString& code);
     bool consumeDrawDeclined() { return std::exchange(m_drawDeclinedPending, false); }
 

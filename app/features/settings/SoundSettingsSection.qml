@@ -6,11 +6,17 @@ SettingsSectionCard {
     required property AppSettings settings
     iconName: "volume_up"
     title: qsTr("Sound")
-    subtitle: qsTr("Play short move and capture sounds during games.")
+    subtitle: qsTr("Short sounds during games: moves, captures and a warning when your clock runs low.")
     SettingSwitch {
         objectName: "soundSwitch"
         text: qsTr("Move sounds")
         value: settings.soundEnabled
         onToggledTo: v => settings.soundEnabled = v
+    }
+    SettingSwitch {
+        objectName: "lowTimeSwitch"
+        text: qsTr("Low-time warning")
+        value: settings.lowTimeWarning
+        onToggledTo: v => settings.lowTimeWarning = v
     }
 }

@@ -57,6 +57,7 @@ private slots:
                                                                    {"locale", ""},
                                                                    {"botLevel", 3},
                                                                    {"soundEnabled", true},
+                                                                   {"lowTimeWarning", true},
                                                                    {"appThemeStyle", "brevane"},
                                                                    {"boardStyle", "blue"},
                                                                    {"pieceStyle", "brevane"},
@@ -67,33 +68,29 @@ private slots:
                                                                    {"lobbyAutoSearch", false},
                                                                    {"usageDataEnabled", true}}
                                                     << 0;
-        QTest::newRow("every key stored") << with({{"theme_mode", "light"},
-                                                   {"locale", "tr"},
-                                                   {"bot_level", "6"},
-                                                   {"app_theme_style", "warmClub"},
-                                                   {"board_style", "classic"},
-                                                   {"piece_style", "classic"},
-                                                   {"sound_enabled", "0"},
-                                                   {"night_board", "1"},
-                                                   {"lobby_time_control", "15+10"},
-                                                   {"lobby_opponent", "bot"},
-                                                   {"lobby_seek_mode", "near"},
-                                                   {"lobby_auto_search", "1"},
-                                                   {"usage_data_enabled", "0"}})
-                                          << QVariantMap{{"themeMode", "light"},
-                                                         {"locale", "tr"},
-                                                         {"botLevel", 6},
-                                                         {"soundEnabled", false},
-                                                         {"appThemeStyle", "warmClub"},
-                                                         {"boardStyle", "classic"},
-                                                         {"pieceStyle", "classic"},
-                                                         {"nightBoard", true},
-                                                         {"lobbyTimeControl", "15+10"},
-                                                         {"lobbyOpponent", "bot"},
-                                                         {"lobbySeekMode", "near"},
-                                                         {"lobbyAutoSearch", true},
-                                                         {"usageDataEnabled", false}}
-                                          << 1;
+        QTest::newRow("every key stored")
+            << with({{"theme_mode", "light"},
+                     {"locale", "tr"},
+                     {"bot_level", "6"},
+                     {"app_theme_style", "warmClub"},
+                     {"board_style", "classic"},
+                     {"piece_style", "classic"},
+                     {"sound_enabled", "0"},
+                     {"low_time_warning", "0"},
+                     {"night_board", "1"},
+                     {"lobby_time_control", "15+10"},
+                     {"lobby_opponent", "bot"},
+                     {"lobby_seek_mode", "near"},
+                     {"lobby_auto_search", "1"},
+                     {"usage_data_enabled", "0"}})
+            << QVariantMap{{"themeMode", "light"},    {"locale", "tr"},
+                           {"botLevel", 6},           {"soundEnabled", false},
+                           {"lowTimeWarning", false}, {"appThemeStyle", "warmClub"},
+                           {"boardStyle", "classic"}, {"pieceStyle", "classic"},
+                           {"nightBoard", true},      {"lobbyTimeControl", "15+10"},
+                           {"lobbyOpponent", "bot"},  {"lobbySeekMode", "near"},
+                           {"lobbyAutoSearch", true}, {"usageDataEnabled", false}}
+            << 1;
         QTest::newRow("bot level 0")
             << with({{"bot_level", "0"}}) << QVariantMap{{"botLevel", 3}} << 0;
         QTest::newRow("bot level 8")
@@ -268,13 +265,14 @@ private slots:
         QTest::newRow("flags as 1 and 0")
             << act([](AppSettings& s) {
                    s.setSoundEnabled(false);
+                   s.setLowTimeWarning(false);
                    s.setNightBoard(true);
                    s.setLobbyAutoSearch(true);
                    s.setUsageDataEnabled(false);
                })
-            << QStringList{"sound_enabled=0", "night_board=1", "lobby_auto_search=1",
-                           "usage_data_enabled=0"}
-            << 4;
+            << QStringList{"sound_enabled=0", "low_time_warning=0", "night_board=1",
+                           "lobby_auto_search=1", "usage_data_enabled=0"}
+            << 5;
         QTest::newRow("appearance marks the version")
             << act([](AppSettings& s) { s.setAppThemeStyle(AppThemeStyle::midnightPro); })
             << QStringList{"app_theme_style=midnightPro", "appearance_version=2"} << 1;

@@ -139,6 +139,72 @@ private slots:
         }
     }
 
+    // Taking back returns to the position before the user's last move, whether the engine had
+    // answered it or was still thinking (its reply then never lands), and play goes on from there.
+    void takeBack_data() {
+        QTest::addColumn<int>("earlier");   // the user's moves answered before the last one
+        QTest::addColumn<bool>("answered"); // the engine answered the last one
+        QTest::newRow("first move, answered") << 0 << true;
+        QTest::newRow("first move, engine thinking") << 0 << false;
+        QTest::newRow("third move, answered") << 2 << true;
+        QTest::newRow("third move, engine thinking") << 2 << false;
+    }
+    void takeBack() {
+        QFETCH(int, earlier);
+        QFETCH(bool, answered);
+        GameController controller(nullptr, offline());
+        waitForTask(controller.initLocalBot(2));
+        QVERIFY(!controller.canTakeBack());
+        // A legal move that keeps the f- and g-pawns home, so that no early mate ends the game.
+        const auto anyMove = [&] {
+            for (const chess::Move move : controller.game().legalMoves()) {
+                const chess::BoardMove board = chess::toBoardMove(move);
+                if (board.from != 53 && board.from != 54) return board;
+            }
+            return chess::toBoardMove(controller.game().legalMoves()[0]);
+        };
+        const auto play = [&] {
+            const qsizetype before = controller.localUciMoves().size();
+            QCOMPARE(controller.onMove(anyMove()), MoveResult::accepted);
+            QTRY_COMPARE_WITH_TIMEOUT(controller.localUciMoves().size(), before + 2, 20000);
+        };
+        for (int i = 0; i < earlier; ++i)
+            play();
+        const QStringList movesBefore = controller.localUciMoves();
+        const QStringList sanBefore = controller.sanMoves();
+        const std::string fenBefore = controller.game().fen();
+        if (answered)
+            play();
+        else
+            QCOMPARE(controller.onMove(anyMove()), MoveResult::accepted);
+        QVERIFY(controller.canTakeBack());
+
+        controller.takeBack();
+        QCOMPARE(controller.game().fen(), fenBefore);
+        QCOMPARE(controller.localUciMoves(), movesBefore);
+        QCOMPARE(controller.sanMoves(), sanBefore);
+        QCOMPARE(controller.canTakeBack(), earlier > 0);
+        drainEngine();
+        QCOMPARE(controller.localUciMoves(), movesBefore); // no late reply lands
+        QCOMPARE(controller.game().fen(), fenBefore);
+
+        // Play goes on from the position taken back to.
+        play();
+    }
+
+    // A finished game keeps its moves.
+    void noTakeBackOnceOver() {
+        GameController controller(nullptr, offline());
+        waitForTask(controller.initLocalBot(2));
+        QCOMPARE(controller.onMove(chess::BoardMove{52, 36, {}}), MoveResult::accepted);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.localUciMoves().size(), 2, 20000);
+        controller.resign();
+        QVERIFY(!controller.canTakeBack());
+        controller.takeBack();
+        QCOMPARE(controller.localUciMoves().size(), 2);
+        QCOMPARE(controller.result(), QStringLiteral("0-1"));
+    }
+
     void botGamesRefuseOnlineActions() {
         GameController controller(nullptr, offline());
         waitForTask(controller.initLocalBot(2));

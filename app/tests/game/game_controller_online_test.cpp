@@ -454,6 +454,82 @@ private slots:
         QCOMPARE(f.controller.clockBlackMs(), 3000);
     }
 
+    // "Abort" is offered and sent until both sides have moved, however the board learnt the
+    // moves (one by one, or a position with two of them at once), and not once the game is over.
+    void abortOnlyBeforeBothHaveMoved_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("no move") << QStringList{} << true;
+        QTest::newRow("White has moved") << QStringList{"e2e4"} << true;
+        QTest::newRow("both have moved") << QStringList{"e2e4", "e7e5"} << false;
+        QTest::newRow("further on") << QStringList{"e2e4", "e7e5", "g1f3"} << false;
+    }
+    void abortOnlyBeforeBothHaveMoved() {
+        QFETCH(QStringList, moves);
+        QFETCH(bool, allowed);
+        OnlineFixture f;
+        QVERIFY(f.match(QStringLiteral("b")));
+        QVERIFY(f.deliver(
+            frame(QStringLiteral("state"), {{"seq", 1}, {"st", gameState(moves)}}, kGame)));
+        QCOMPARE(f.controller.canAbort(), allowed);
+        QCOMPARE(f.controller.property("canAbort").toBool(), allowed);
+        f.controller.abort();
+        f.controller.resign(); // a marker: frames arrive in order
+        QVERIFY(f.waitForFrames(QStringLiteral("rs"), 1));
+        const auto sent = f.ws.framesOfType(QStringLiteral("abt"));
+        QCOMPARE(sent.size(), allowed ? 1 : 0);
+        if (allowed) QCOMPARE(sent.first().json.value("g").toString(), kGame);
+        QVERIFY(f.controller.result() == std::nullopt); // the service ends the game
+
+        QVERIFY(f.deliver(frame(QStringLiteral("end"), {{"res", "*"}, {"rsn", "aborted"}}, kGame)));
+        QCOMPARE(f.controller.result(), QStringLiteral("*"));
+        QVERIFY(!f.controller.canAbort());
+    }
+
+    // The user's clock, counting on the injected clock, warns once when it falls below a tenth
+    // of the base time or 10 s, whichever is less; the opponent's low clock never does.
+    void lowTimeWarnsOnceBelowTheThreshold_data() {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<qint64>("baseMs");
+        QTest::addColumn<qint64>("thresholdMs");
+        QTest::newRow("3 minutes, as White: 10 s") << "w" << qint64(180000) << qint64(10000);
+        QTest::newRow("1 minute, as Black: 6 s") << "b" << qint64(60000) << qint64(6000);
+    }
+    void lowTimeWarnsOnceBelowTheThreshold() {
+        QFETCH(QString, side);
+        QFETCH(qint64, baseMs);
+        QFETCH(qint64, thresholdMs);
+        OnlineFixture f;
+        QSignalSpy warnings(&f.controller, &GameController::lowTimeWarning);
+        QVERIFY(f.match(side));
+        const bool white = side == "w";
+        // The user to move, both first moves made: the user's clock runs.
+        const QStringList moves =
+            white ? QStringList{"e2e4", "e7e5"} : QStringList{"e2e4", "e7e5", "g1f3"};
+        QJsonObject state = gameState(moves);
+        state.insert("cw", baseMs);
+        state.insert("cb", baseMs);
+        QVERIFY(f.deliver(frame(QStringLiteral("state"), {{"seq", 1}, {"st", state}}, kGame)));
+        const auto clock = [&](qint64 own, qint64 other) {
+            return frame(QStringLiteral("clk"),
+                         {{"cw", white ? own : other}, {"cb", white ? other : own}}, kGame);
+        };
+        // The opponent's clock far below the threshold, the user's just above it.
+        QVERIFY(f.deliver(clock(thresholdMs + 300, 1000)));
+        f.now += std::chrono::milliseconds(299);
+        QTest::qWait(250); // a tick or more
+        QCOMPARE(warnings.size(), 0);
+        f.now += std::chrono::milliseconds(2);
+        QTRY_COMPARE(warnings.size(), 1);
+        f.now += std::chrono::milliseconds(1000);
+        QTest::qWait(250);
+        // An increment lifts the clock above the threshold; falling again stays silent.
+        QVERIFY(f.deliver(clock(thresholdMs + 2000, 1000)));
+        f.now += std::chrono::milliseconds(3000);
+        QTest::qWait(250);
+        QCOMPARE(warnings.size(), 1);
+    }
+
     // A refused token renews the guest's session (the same account) on a new connection, once
     // per online start; only a session the service refuses to renew gives way to a new guest.
     void sessionRecoveryOncePerStart() {

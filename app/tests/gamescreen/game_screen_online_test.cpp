@@ -1,6 +1,7 @@
 // The game screen against brevane-server on loopback: a guest session, the lobby's search for
 // the service's bot, moves on the board answered by the bot, resignation, the result dialog and
-// back to the lobby with "New game", all through the names a screen reader announces.
+// back to the lobby with "New game"; and a game called off before both sides have moved; all
+// through the names a screen reader announces.
 #include "features/game/game_controller.h"
 #include "features/game/game_screen_services.h"
 #include "platform/app_directories.h"
@@ -10,6 +11,7 @@
 #include "support/memory_secure_store.h"
 #include "theme/app_settings.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -23,6 +25,34 @@ quint16 freePort() {
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
+
+// A guest's game screen in a window, over the service at `base`.
+struct GuestScreen {
+    GuestScreen(const QString& base, quint16 port)
+        : dirs(dir.path(), dir.path()), auth(std::make_shared<services::AuthService>(
+                                            [this]() -> QCoro::Task<std::shared_ptr<HttpClient>> {
+                                                co_return co_await createAuthClient(dirs, &store);
+                                            },
+                                            base)),
+          settings(std::make_shared<AppSettings>(SecureSettingsStorage(&store), base)) {
+        settings->setLobbyOpponent(QStringLiteral("bot"));
+        settings->setBotLevel(1);
+        auto options = std::make_unique<GameControllerOptions>();
+        options->ws.endpoint = QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port));
+        state.configure(settings, auth, GameScreenServices::standard(*settings),
+                        std::move(options));
+        screen = std::make_unique<ScreenWindow>(&state, 1280, 800);
+    }
+    QQuickWindow* window() const { return screen->window; }
+
+    QTemporaryDir dir;
+    FixedAppDirectories dirs;
+    MemorySecureStore store;
+    std::shared_ptr<services::AuthService> auth;
+    std::shared_ptr<AppSettings> settings;
+    GameScreenState state;
+    std::unique_ptr<ScreenWindow> screen;
+};
 
 } // namespace
 
@@ -49,24 +79,9 @@ private slots:
     }
 
     void aGameAgainstTheServiceBotThroughTheScreen() {
-        QTemporaryDir dir;
-        FixedAppDirectories dirs(dir.path(), dir.path());
-        MemorySecureStore store;
-        auto auth = std::make_shared<services::AuthService>(
-            [&]() -> QCoro::Task<std::shared_ptr<HttpClient>> {
-                co_return co_await createAuthClient(dirs, &store);
-            },
-            base());
-        auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store), base());
-        settings->setLobbyOpponent(QStringLiteral("bot"));
-        settings->setBotLevel(1);
-        auto options = std::make_unique<GameControllerOptions>();
-        options->ws.endpoint = QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port));
-
-        GameScreenState state;
-        state.configure(settings, auth, GameScreenServices::standard(*settings),
-                        std::move(options));
-        ScreenWindow screen(&state, 1280, 800);
+        GuestScreen guest(base(), m_port);
+        ScreenWindow& screen = *guest.screen;
+        GameScreenState& state = guest.state;
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
         state.open();
 
@@ -86,6 +101,7 @@ private slots:
         // Confirmed by the service and answered by its bot.
         QTRY_VERIFY_WITH_TIMEOUT(c->serverMoves().size() >= (white ? 2 : 3), 15000);
         QCOMPARE(c->serverMoves().value(white ? 0 : 1), white ? "e2e4" : "e7e5");
+        QVERIFY(!accessible(screen.window, "Abort")); // both sides have moved
 
         // Resigning through the confirmation ends the game on the service.
         QVERIFY(press(screen.window, "Resign"));
@@ -105,6 +121,34 @@ private slots:
         QVERIFY(!c->gameId().has_value());
         QVERIFY2(screen.warnings.isEmpty(), qPrintable(screen.warningText()));
         state.close();
+    }
+
+    // Before both sides have moved the game can be called off: it ends as aborted, unrated,
+    // and "Abort" goes away.
+    void abortBeforeBothHaveMoved() {
+        GuestScreen guest(base(), m_port);
+        QVERIFY(QTest::qWaitForWindowExposed(guest.window()));
+        guest.state.open();
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(guest.window(), "Find a match"), 15000);
+        QVERIFY(press(guest.window(), "Find a match"));
+        QTRY_VERIFY_WITH_TIMEOUT(named(guest.window(), "board-surface"), 15000);
+        GameController* c = guest.state.controller();
+        QTRY_VERIFY_WITH_TIMEOUT(c->opponentIsBot(), 10000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(guest.window(), "Abort"), 10000);
+        QVERIFY(c->serverMoves().size() < 2);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        QVERIFY(
+            guest.screen->shoot(QStringLiteral("screenshots/game-1280x800-brevane-en-abort.png")));
+        QVERIFY(press(guest.window(), "Abort"));
+        QTRY_VERIFY_WITH_TIMEOUT(c->result().has_value(), 10000);
+        QCOMPARE(*c->result(), "*");
+        QCOMPARE(*c->reason(), "aborted");
+        QVERIFY(!c->canAbort());
+        QTRY_VERIFY_WITH_TIMEOUT(named(guest.window(), "game-over-result"), 10000);
+        QVERIFY(!accessible(guest.window(), "Abort"));
+        QVERIFY2(guest.screen->warnings.isEmpty(), qPrintable(guest.screen->warningText()));
+        guest.state.close();
     }
 };
 

@@ -101,6 +101,7 @@ private slots:
         if (layout == QLatin1String("portrait")) {
             QVERIFY(named(screen.window, "game-portrait-side-strip"));
             QVERIFY(accessible(screen.window, tr ? "Terk et" : "Resign"));
+            QVERIFY(accessible(screen.window, tr ? "Hamleyi geri al" : "Take back"));
             QVERIFY(!named(screen.window, "game-portrait-strip-draw"));
         }
         QVERIFY(press(screen.window, tr ? "Kapat" : "Dismiss"));
@@ -136,6 +137,13 @@ private slots:
         QVERIFY(pressSquare(screen.window, "e4"));
         QTRY_COMPARE(f.controller()->localUciMoves().value(0), QStringLiteral("e2e4"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
+        QVERIFY(pressSquare(screen.window, "g1"));
+        QVERIFY(pressSquare(screen.window, "f3"));
+        QTRY_COMPARE(f.controller()->localUciMoves().size(), 4);
+        // "Take back" returns to the position before the knight move, which is played again.
+        QVERIFY(press(screen.window, "Take back"));
+        QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
+        QTRY_VERIFY(accessible(screen.window, "g1, white knight"));
         QVERIFY(pressSquare(screen.window, "g1"));
         QVERIFY(pressSquare(screen.window, "f3"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 4);

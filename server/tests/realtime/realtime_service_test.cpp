@@ -296,6 +296,62 @@ private slots:
         QCOMPARE(pairing->white->next("err")->data.value("c").toString(), "game_over");
     }
 
+    // A game called off before both sides have moved ends for both as aborted, unrated and out
+    // of both histories; once both have moved it can only be resigned, which is rated.
+    void abortBeforeBothHaveMoved_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("white, before any move") << QStringList{} << "w" << true;
+        QTest::newRow("black, before any move") << QStringList{} << "b" << true;
+        QTest::newRow("black, after white's first move") << QStringList{"e2e4"} << "b" << true;
+        QTest::newRow("white, after its own first move") << QStringList{"e2e4"} << "w" << true;
+        QTest::newRow("refused once both have moved")
+            << QStringList{"e2e4", "e7e5"} << "w" << false;
+    }
+    void abortBeforeBothHaveMoved() {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, by);
+        QFETCH(bool, allowed);
+        auto pairing = pairUp(m_server, "5+3");
+        QVERIFY(pairing);
+        const QString g = pairing->game;
+        const QString tokens[] = {pairing->whiteToken, pairing->blackToken};
+        QJsonObject ratingsBefore[2];
+        for (int i = 0; i < 2; ++i) {
+            const auto [status, ratings] =
+                restCall(m_server, "GET", "/api/v1/me/ratings", tokens[i]);
+            QCOMPARE(status, 200);
+            ratingsBefore[i] = ratings;
+        }
+        for (int i = 0; i < moves.size(); ++i) {
+            Player& mover = i % 2 == 0 ? *pairing->white : *pairing->black;
+            mover.move(g, moves[i]);
+            QVERIFY(mover.next("mvok"));
+        }
+        Player& actor = by == "w" ? *pairing->white : *pairing->black;
+        actor.send("abt", {}, g);
+        if (!allowed) {
+            QCOMPARE(actor.next("err")->data.value("c").toString(), "illegal_move");
+            actor.send("rs", {}, g);
+        }
+        for (Player* player : {pairing->white.get(), pairing->black.get()}) {
+            QString why;
+            const QString result = endOf(*player, &why);
+            QCOMPARE(why, allowed ? "aborted" : "resign");
+            if (allowed) QCOMPARE(result, "*");
+        }
+        for (int i = 0; i < 2; ++i) {
+            const auto [status, history] = restCall(m_server, "GET", "/api/v1/me/games", tokens[i]);
+            QCOMPARE(status, 200);
+            QCOMPARE(history.value("games").toArray().size(), allowed ? 0 : 1);
+            const auto ratings = restCall(m_server, "GET", "/api/v1/me/ratings", tokens[i]).second;
+            QCOMPARE(ratings == ratingsBefore[i], allowed);
+        }
+        actor.send("abt", {}, g);
+        QCOMPARE(actor.next("err")->data.value("c").toString(), "game_over");
+    }
+
     void clocksEndGames_data() {
         QTest::addColumn<QStringList>("moves");
         QTest::addColumn<QString>("result");

@@ -3,31 +3,39 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brevane
 
-// The game's action tiles: local → New game, Flip board; bot → Resign; online → Resign, Offer draw.
+// The game's action tiles: local → New game, Flip board; bot → Resign, and Take back while the
+// user has a move to take back; online → Abort until both sides have moved, Resign, Offer draw.
 RowLayout {
     id: root
 
     property bool local: false
     property bool bot: false
+    property bool abortShown: false
+    property bool takeBackShown: false
     signal newGame()
     signal flip()
     signal resign()
     signal offerDraw()
+    signal abort()
+    signal takeBack()
 
     spacing: 8
 
     readonly property var actions: local
         ? [{ id: "newGame", icon: "refresh", label: qsTr("New game") },
            { id: "flip", icon: "rotate", label: qsTr("Flip board") }]
-        : bot ? [{ id: "resign", icon: "flag", label: qsTr("Resign") }]
-              : [{ id: "resign", icon: "flag", label: qsTr("Resign") },
-                 { id: "offerDraw", icon: "handshake", label: qsTr("Offer draw") }]
+        : bot ? [{ id: "resign", icon: "flag", label: qsTr("Resign") }].concat(
+                    takeBackShown ? [{ id: "takeBack", icon: "undo", label: qsTr("Take back") }] : [])
+              : (abortShown ? [{ id: "abort", icon: "close", label: qsTr("Abort") }] : []).concat(
+                    [{ id: "resign", icon: "flag", label: qsTr("Resign") },
+                     { id: "offerDraw", icon: "handshake", label: qsTr("Offer draw") }])
 
     Repeater {
         model: root.actions
         AbstractButton {
             id: tile
             required property var modelData
+            objectName: "game-action-" + modelData.id
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             implicitHeight: 56

@@ -75,6 +75,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: boardState.stripActionsShown
         offerDrawShown: !boardState.bot
+        abortShown: root.controller.canAbort
+        takeBackShown: root.controller.canTakeBack
+        onAbort: root.controller.abort()
+        onTakeBack: root.controller.takeBack()
         onResign: resignDialog.confirmThen()
         onOfferDraw: root.offerDraw()
     }

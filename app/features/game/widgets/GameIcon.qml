@@ -17,7 +17,8 @@ Label {
         "agenda": "\u2630", "cloudOff": "\u2601", "person": "\u263A", "game": "\u265E",
         "history": "\u25F7", "robot": "\u2699", "group": "\u263A", "note": "\u266B",
         "wifiOff": "\u2298", "chat": "\u2709",
-        "first": "\u21E4", "previous": "\u2190", "next": "\u2192", "last": "\u21E5"
+        "first": "\u21E4", "previous": "\u2190", "next": "\u2192", "last": "\u21E5",
+        "undo": "\u21B6"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : ""

@@ -157,6 +157,10 @@ Rectangle {
             Layout.fillWidth: true
             local: root.board.local
             bot: root.board.bot
+            abortShown: root.controller ? root.controller.canAbort : false
+            takeBackShown: root.controller ? root.controller.canTakeBack : false
+            onAbort: root.controller.abort()
+            onTakeBack: root.controller.takeBack()
             onNewGame: root.newGame()
             onFlip: root.flip()
             onResign: root.resign()
