@@ -210,6 +210,19 @@ void AppSettings::notify(void (AppSettings::*propertySignal)()) {
 
 void AppSettings::store(const QString& key, const QString& value) {
     m_writeBack.write(key, value);
+    // Chosen, taken from the service or from a waiting change: known from now on.
+    m_unreadKeys.remove(key);
+}
+
+QCoro::Task<std::optional<QString>> AppSettings::readPreference(SecureSettingsStorage storage,
+                                                                QString key) {
+    const QPointer<AppSettings> self(this);
+    try {
+        co_return co_await storage.readChecked(key);
+    } catch (...) {
+    }
+    if (self) m_unreadKeys.insert(key);
+    co_return std::nullopt;
 }
 
 QStringList AppSettings::storedKeys() {
@@ -228,7 +241,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
     const Snapshot before = snapshot();
     bool changedAny = false;
 
-    auto value = co_await storage.read(kThemeMode);
+    auto value = co_await readPreference(storage, kThemeMode);
     if (!self) co_return;
     if (value) {
         if (const auto mode = themeModeFromStorage(*value); mode && *mode != m_themeMode) {
@@ -237,14 +250,14 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         }
     }
 
-    value = co_await storage.read(kLocale);
+    value = co_await readPreference(storage, kLocale);
     if (!self) co_return;
     if (value && !value->isEmpty() && value != m_locale) {
         m_locale = *value;
         changedAny = true;
     }
 
-    value = co_await storage.read(kBotLevel);
+    value = co_await readPreference(storage, kBotLevel);
     if (!self) co_return;
     if (value) {
         if (const auto level = botLevelFrom(*value); level && *level != m_botLevel) {
@@ -273,7 +286,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
     } else {
         m_appearanceMigrationPending = false;
 
-        value = co_await storage.read(kAppThemeStyle);
+        value = co_await readPreference(storage, kAppThemeStyle);
         if (!self) co_return;
         if (value) {
             if (const auto style = AppThemeStyles::fromStorage(*value);
@@ -282,7 +295,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
                 changedAny = true;
             }
         }
-        value = co_await storage.read(kBoardStyle);
+        value = co_await readPreference(storage, kBoardStyle);
         if (!self) co_return;
         if (value) {
             if (const auto style = boardStyleFromStorage(*value); style && *style != m_boardStyle) {
@@ -290,7 +303,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
                 changedAny = true;
             }
         }
-        value = co_await storage.read(kPieceStyle);
+        value = co_await readPreference(storage, kPieceStyle);
         if (!self) co_return;
         if (value) {
             if (const auto style = pieceStyleFromStorage(*value); style && *style != m_pieceStyle) {
@@ -309,7 +322,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         }
     };
 
-    value = co_await storage.read(kSoundEnabled);
+    value = co_await readPreference(storage, kSoundEnabled);
     if (!self) co_return;
     takeFlag(value, m_soundEnabled);
 
@@ -317,25 +330,25 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
     if (!self) co_return;
     takeFlag(value, m_lowTimeWarning);
 
-    value = co_await storage.read(kNightBoard);
+    value = co_await readPreference(storage, kNightBoard);
     if (!self) co_return;
     takeFlag(value, m_nightBoard);
 
-    value = co_await storage.read(kLobbyTimeControl);
+    value = co_await readPreference(storage, kLobbyTimeControl);
     if (!self) co_return;
     if (value && timeControls().contains(*value) && *value != m_lobbyTimeControl) {
         m_lobbyTimeControl = *value;
         changedAny = true;
     }
 
-    value = co_await storage.read(kLobbyOpponent);
+    value = co_await readPreference(storage, kLobbyOpponent);
     if (!self) co_return;
     if (value && opponentKinds().contains(*value) && *value != m_lobbyOpponent) {
         m_lobbyOpponent = *value;
         changedAny = true;
     }
 
-    value = co_await storage.read(kLobbySeekMode);
+    value = co_await readPreference(storage, kLobbySeekMode);
     if (!self) co_return;
     if (value) {
         if (const auto mode = matchSeekModeFromStorage(*value); mode && *mode != m_lobbySeekMode) {
@@ -344,7 +357,7 @@ QCoro::Task<void> AppSettings::hydrateLocal() {
         }
     }
 
-    value = co_await storage.read(kLobbyAutoSearch);
+    value = co_await readPreference(storage, kLobbyAutoSearch);
     if (!self) co_return;
     takeFlag(value, m_lobbyAutoSearch);
 
@@ -517,19 +530,22 @@ void AppSettings::applyServerPreferences(const QByteArray& utf8Json) {
 
 QByteArray AppSettings::preferenceDocument() const {
     auto text = [](const QString& value) { return value.toStdString(); };
+    // A value whose key could not be read is not known here: the service keeps its own (it
+    // merges what it is sent), rather than getting the default shown in its place.
+    auto known = [this](const QString& key) { return !m_unreadKeys.contains(key); };
     Json document = Json::object();
-    document["theme_preference"] = text(storageName(m_themeMode));
-    if (m_locale) document["locale"] = text(*m_locale);
-    document["lobby_time_control"] = text(m_lobbyTimeControl);
-    document["lobby_opponent"] = text(m_lobbyOpponent);
-    document["lobby_seek_mode"] = text(storageName(m_lobbySeekMode));
-    document["lobby_auto_search"] = m_lobbyAutoSearch;
-    document["bot_level"] = m_botLevel;
-    document["app_theme_style"] = text(storageName(m_appThemeStyle));
-    document["board_style"] = text(storageName(m_boardStyle));
-    document["piece_style"] = text(storageName(m_pieceStyle));
-    document["night_board"] = m_nightBoard;
-    document["sound_enabled"] = m_soundEnabled;
+    if (known(kThemeMode)) document["theme_preference"] = text(storageName(m_themeMode));
+    if (m_locale && known(kLocale)) document["locale"] = text(*m_locale);
+    if (known(kLobbyTimeControl)) document["lobby_time_control"] = text(m_lobbyTimeControl);
+    if (known(kLobbyOpponent)) document["lobby_opponent"] = text(m_lobbyOpponent);
+    if (known(kLobbySeekMode)) document["lobby_seek_mode"] = text(storageName(m_lobbySeekMode));
+    if (known(kLobbyAutoSearch)) document["lobby_auto_search"] = m_lobbyAutoSearch;
+    if (known(kBotLevel)) document["bot_level"] = m_botLevel;
+    if (known(kAppThemeStyle)) document["app_theme_style"] = text(storageName(m_appThemeStyle));
+    if (known(kBoardStyle)) document["board_style"] = text(storageName(m_boardStyle));
+    if (known(kPieceStyle)) document["piece_style"] = text(storageName(m_pieceStyle));
+    if (known(kNightBoard)) document["night_board"] = m_nightBoard;
+    if (known(kSoundEnabled)) document["sound_enabled"] = m_soundEnabled;
     return QByteArray::fromStdString(document.dump());
 }
 

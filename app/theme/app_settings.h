@@ -7,6 +7,7 @@
 #include "theme/settings_write_back.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
@@ -207,6 +208,8 @@ private:
     // Reads whether a change waits for the service (setting the pending flag when one does);
     // false when the store could not answer.
     QCoro::Task<bool> readPendingMarker(SecureSettingsStorage storage);
+    // A stored preference; one that could not be read is remembered as not known.
+    QCoro::Task<std::optional<QString>> readPreference(SecureSettingsStorage storage, QString key);
     enum class PushOutcome { accepted, noSession, failed };
     QCoro::Task<PushOutcome> sendPreferences();
     // Pushes the current values, one push at a time.
@@ -245,6 +248,8 @@ private:
     // The store could not say whether a change waits for the service: until it can, the
     // service's values are not taken over what the player may have chosen since.
     bool m_pendingUnknown = false;
+    // Preference keys whose stored value could not be read and that nothing has set since.
+    QSet<QString> m_unreadKeys;
     std::optional<QString> m_usageInstallId;
 };
 

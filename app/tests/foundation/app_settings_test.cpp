@@ -460,6 +460,29 @@ private slots:
         QVERIFY(server.received.last().body.contains(R"("night_board":true)"));
     }
 
+    // A value whose key could not be read at start, and that the service could not give, is
+    // left out of what is pushed: the service keeps the player's value instead of the default.
+    void anUnreadValueIsNotPushedOverTheService() {
+        PreferencesServer server;
+        server.get.status = 503;
+        MemorySecureStore store;
+        store.values = {{"appearance_version", "2"}, {"bot_level", "6"}};
+        store.failingReads = {"bot_level"};
+        AppSettings settings{SecureSettingsStorage(&store), server.base()};
+        settings.setTokenProvider(fixedToken(QStringLiteral("tok")));
+        waitForTask(settings.hydrateLocal());
+        waitForTask(settings.hydrateFromServer());
+        settings.setNightBoard(true);
+        QTRY_COMPARE(server.count("PATCH"), 1);
+        QVERIFY(server.received.last().body.contains(R"("night_board":true)"));
+        QVERIFY(!server.received.last().body.contains("bot_level"));
+
+        // Chosen again, it is known and goes out.
+        settings.setBotLevel(5);
+        QTRY_COMPARE(server.count("PATCH"), 2);
+        QVERIFY(server.received.last().body.contains(R"("bot_level":5)"));
+    }
+
     // A change made while a fetch is on its way is not undone by what the fetch brings.
     void aChangeDuringAFetchWins() {
         PreferencesServer server;
