@@ -231,6 +231,11 @@ QCoro::Task<void> AuthService::registerAccount(QString displayName, QString emai
         signInWaits = {{500ms, 1000ms, 2000ms}};
         failure = std::current_exception();
     }
+    // Gone while the registration was on its way: nothing here may be touched any more.
+    if (!self) {
+        if (failure) std::rethrow_exception(failure);
+        co_return;
+    }
     if (failure && signInWaits) {
         // The account may have been made all the same, and with it the guest's session ended:
         // signing in with what was just sent tells, and keeps the player in their account.
