@@ -1276,12 +1276,24 @@
         <source>Recent games</source>
         <translation>Son maçlar</translation>
     </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Yükleniyor…</translation>
+    </message>
+    <message>
+        <source>Show more games</source>
+        <translation>Daha fazla maç göster</translation>
+    </message>
 </context>
 <context>
     <name>HistoryScreenState</name>
     <message>
         <source>Sign in to see match history.</source>
         <translation>Maç geçmişi için giriş yap.</translation>
+    </message>
+    <message>
+        <source>Could not load more games.</source>
+        <translation>Daha fazla maç yüklenemedi.</translation>
     </message>
     <message>
         <source>Win</source>

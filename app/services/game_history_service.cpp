@@ -21,10 +21,13 @@ const std::function<void(const QString&, int)> failWith = [](const QString& mess
 
 namespace {
 
-QUrl listUrl(const QString& base, const char* path) {
+QUrl listUrl(const QString& base, const char* path, const QString& before = {}) {
     QUrl url(base + QLatin1String(path));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("20"));
+    query.addQueryItem(QStringLiteral("limit"), QString::number(GameHistoryService::kPageSize));
+    if (!before.isEmpty())
+        query.addQueryItem(QStringLiteral("before"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(before)));
     url.setQuery(query);
     return url;
 }
@@ -120,10 +123,11 @@ void GameHistoryService::close() {
     m_client->close();
 }
 
-QCoro::Task<QList<GameHistoryEntry>> GameHistoryService::fetchGames(QString accessToken,
-                                                                    QString baseUrl) {
+QCoro::Task<QList<GameHistoryEntry>>
+GameHistoryService::fetchGames(QString accessToken, QString baseUrl, QString before) {
     RecordListRequest request;
-    request.url = listUrl(baseUrl.isEmpty() ? m_defaultApiBase : baseUrl, "/api/v1/me/games");
+    request.url =
+        listUrl(baseUrl.isEmpty() ? m_defaultApiBase : baseUrl, "/api/v1/me/games", before);
     request.headers = ApiHeaders::json(accessToken);
     request.label = QStringLiteral("me/games");
     request.only200 = true;

@@ -87,8 +87,14 @@ public:
     GameHistoryService(const GameHistoryService&) = delete;
     GameHistoryService& operator=(const GameHistoryService&) = delete;
 
-    // An empty base URL means the default service.
-    QCoro::Task<QList<GameHistoryEntry>> fetchGames(QString accessToken, QString baseUrl = {});
+    // Games asked for at a time.
+    static constexpr int kPageSize = 20;
+
+    // An empty base URL means the default service. The newest page, or with `before` (the id of
+    // the last game already read) the page of older games after it; a page shorter than
+    // kPageSize is the last.
+    QCoro::Task<QList<GameHistoryEntry>> fetchGames(QString accessToken, QString baseUrl = {},
+                                                    QString before = {});
     QCoro::Task<QList<OpponentHistoryStats>> fetchOpponents(QString accessToken,
                                                             QString baseUrl = {});
     // One game of the player by its id ("/api/v1/me/games/{id}").

@@ -28,6 +28,7 @@ AppPageScaffold {
         id: historyState
         objectName: "historyState"
         session: screen.session
+        onMessage: text => { if (screen.navigator) screen.navigator.showMessage(text) }
     }
     Component.onCompleted: historyState.load()
 
@@ -88,6 +89,17 @@ AppPageScaffold {
             emptyText: qsTr("No games yet.")
             rows: historyState.games
             onOpened: id => screen.openGame(id)
+        }
+        AppButton {
+            objectName: "historyMore"
+            visible: !historyState.loading && historyState.errorText === ""
+                     && historyState.hasMoreGames
+            enabled: !historyState.loadingMore
+            anchors.horizontalCenter: parent.horizontalCenter
+            kind: "outlined"
+            text: historyState.loadingMore ? qsTr("Loading…") : qsTr("Show more games")
+            Accessible.name: qsTr("Show more games")
+            onClicked: historyState.loadMore()
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "services/offline_game_sync.h"
 #include "services/token_provider.h"
 
+#include <QSet>
+
 HistoryScreenState::HistoryScreenState(QObject* parent)
     : QObject(parent), m_service(std::make_shared<services::GameHistoryService>()) {
     // The rows carry translated words: a change of language redraws them.
@@ -97,6 +99,7 @@ void HistoryScreenState::load() {
 QCoro::Task<void> HistoryScreenState::loadTask() {
     const int id = ++m_loadId;
     m_loading = true;
+    m_loadingMore = false;
     m_signInRequired = false;
     m_failure.clear();
     emit changed();
@@ -113,6 +116,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         if (!m_session || !m_session->hasSession()) {
             m_games.clear();
             m_opponents.clear();
+            m_hasMoreGames = false;
         }
         m_loading = false;
         emit changed();
@@ -148,6 +152,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         if (!self || id != m_loadId) co_return;
         m_games = games;
         m_opponents = opponents;
+        m_hasMoreGames = games.size() >= services::GameHistoryService::kPageSize;
     } catch (const services::GameHistoryException& e) {
         if (!self || id != m_loadId) co_return;
         m_failure = e.text();
@@ -156,5 +161,48 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         m_failure = failureText(std::current_exception());
     }
     m_loading = false;
+    emit changed();
+}
+
+void HistoryScreenState::loadMore() {
+    if (m_loading || m_loadingMore || !m_hasMoreGames || m_games.isEmpty()) return;
+    async::detached(loadMoreTask());
+}
+
+QCoro::Task<void> HistoryScreenState::loadMoreTask() {
+    const int id = m_loadId;
+    const QPointer<HistoryScreenState> self(this);
+    m_loadingMore = true;
+    emit changed();
+    if (!m_session || !m_session->hasSession()) {
+        m_loadingMore = false;
+        emit changed();
+        co_return;
+    }
+    const std::shared_ptr<services::TokenProvider> tokens = m_session->service();
+    AppSettings* settings = m_session->settings();
+    const QString base = settings ? settings->apiBase() : QString();
+    const QString before = m_games.last().id;
+    const auto service = m_service;
+    std::function<QCoro::Task<QList<services::GameHistoryEntry>>(QString)> send =
+        [service, base, before](QString bearer) {
+            return service->fetchGames(bearer, base, before);
+        };
+    try {
+        const QList<services::GameHistoryEntry> older = co_await services::withCurrentToken(
+            tokens, std::move(send), services::isTokenRefusal<services::GameHistoryException>);
+        if (!self || id != m_loadId) co_return;
+        // A game is listed once even if the service's page overlaps what is shown.
+        QSet<QString> shown;
+        for (const auto& game : std::as_const(m_games))
+            shown.insert(game.id);
+        for (const auto& game : older)
+            if (!shown.contains(game.id)) m_games.append(game);
+        m_hasMoreGames = older.size() >= services::GameHistoryService::kPageSize;
+    } catch (...) {
+        if (!self || id != m_loadId) co_return;
+        emit message(tr("Could not load more games."));
+    }
+    m_loadingMore = false;
     emit changed();
 }

@@ -26,6 +26,9 @@ class HistoryScreenState : public QObject {
     // Rows of { title, subtitle, trailing }; a game's row also has the game's `id`.
     Q_PROPERTY(QVariantList opponents READ opponentRows NOTIFY changed)
     Q_PROPERTY(QVariantList games READ gameRows NOTIFY changed)
+    // Older games may follow the ones shown: the last page read was a full one.
+    Q_PROPERTY(bool hasMoreGames READ hasMoreGames NOTIFY changed)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
 
 public:
     static constexpr double kMaxContentWidth = 560;
@@ -37,6 +40,8 @@ public:
     void setSession(AccountSession* session);
     bool loading() const { return m_loading; }
     bool signInRequired() const { return m_signInRequired; }
+    bool hasMoreGames() const { return m_hasMoreGames; }
+    bool loadingMore() const { return m_loadingMore; }
     QString errorText() const;
     QVariantList opponentRows() const;
     QVariantList gameRows() const;
@@ -54,21 +59,28 @@ public:
 
     // Uploads the queued offline games, then fetches the games and the opponents.
     Q_INVOKABLE void load();
+    // Appends the page of games older than the last one shown.
+    Q_INVOKABLE void loadMore();
 
 signals:
     void sessionChanged();
     void changed();
+    // A failure to show for a moment; the list stays as it was.
+    void message(const QString& text);
 
 private:
     QCoro::Task<void> loadTask();
+    QCoro::Task<void> loadMoreTask();
 
     QPointer<AccountSession> m_session;
     std::shared_ptr<services::GameHistoryService> m_service;
     bool m_loading = true;
     bool m_signInRequired = false;
+    bool m_hasMoreGames = false;
+    bool m_loadingMore = false;
     QString m_failure;
     QList<services::GameHistoryEntry> m_games;
     QList<services::OpponentHistoryStats> m_opponents;
-    // Only the latest load's answer is applied.
+    // Only the latest load's answer is applied; a reload also drops a page still on its way.
     int m_loadId = 0;
 };

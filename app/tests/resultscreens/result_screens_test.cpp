@@ -6,7 +6,9 @@
 #include "features/update/update_panel_state.h"
 #include "result_screens_fixture.h"
 #include "services/announcement_service.h"
+#include "store/game_store.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +56,47 @@ private slots:
         // The queue was emptied by the upload.
         QVERIFY(!client.store.values.value(QLatin1String(services::kOfflineGameQueueKey))
                      .contains(QStringLiteral("f2f3")));
+    }
+
+    // A player with more games than one page sees the newest first and the older ones on asking,
+    // each game once, until there are no more.
+    void historyShowsOlderGamesOnAsking() {
+        ClientFixture client(base());
+        const Session player = newGuest(m_server);
+        client.signInAsGuest(player);
+        const int played = services::GameHistoryService::kPageSize + 5;
+        {
+            Database db(QDir(m_server.dataDir()).filePath(QStringLiteral("brevane.sqlite")));
+            GameStore games(db);
+            const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+            for (int i = 0; i < played; ++i) {
+                FinishedGame game;
+                game.white.userId = player.userId.toLongLong();
+                game.black.botLevel = 2;
+                game.moves = QStringList{"f2f3", "e7e5", "g2g4", "d8h4"};
+                game.result = QStringLiteral("0-1");
+                game.endReason = QStringLiteral("checkmate");
+                game.startedAt = start;
+                // Two games end in each second: the order must still hold across pages.
+                game.endedAt = start.addSecs(60 + i / 2);
+                games.store(game);
+            }
+        }
+        HistoryScreenState state;
+        state.setSession(client.session.get());
+        state.load();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 10000);
+        QCOMPARE(state.games().size(), services::GameHistoryService::kPageSize);
+        QVERIFY(state.hasMoreGames());
+        state.loadMore();
+        QVERIFY(state.loadingMore());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.loadingMore(), 10000);
+        QCOMPARE(state.games().size(), played);
+        QVERIFY(!state.hasMoreGames());
+        QSet<QString> ids;
+        for (const auto& game : state.games())
+            ids.insert(game.id);
+        QCOMPARE(ids.size(), played);
     }
 
     void historyWithoutSessionAsksToSignIn() {

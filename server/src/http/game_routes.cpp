@@ -127,9 +127,14 @@ void addGameRoutes(GameService& service, HttpServer& http) {
         if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
         auto limit = Api::limit(request);
         if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+        // "before": the id of the last game of the page already read.
+        const QString before = request.query.queryItemValue(QStringLiteral("before"));
+        if (before.size() > 64)
+            return Api::invalidField(QStringLiteral("before"),
+                                     QStringLiteral("before must be the id of a game."));
         Json games = Json::array();
         for (const PlayerGame& row :
-             service.games().gamesOf(std::get<Account>(caller).id, std::get<int>(limit)))
+             service.games().gamesOf(std::get<Account>(caller).id, std::get<int>(limit), before))
             games.push_back(historyEntry(row));
         return HttpResponse::json(200, Json{{"games", games}});
     });

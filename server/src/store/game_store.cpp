@@ -126,12 +126,22 @@ PlayerGame readPlayerGame(const QSqlQuery& q, qint64 userId) {
 
 } // namespace
 
-std::vector<PlayerGame> GameStore::gamesOf(qint64 userId, int limit) {
-    QSqlQuery q =
-        m_db.exec(selectGames + QStringLiteral("WHERE g.white_user_id = ? OR g.black_user_id = ? "
-                                               "ORDER BY g.ended_at DESC, g.started_at DESC, "
+std::vector<PlayerGame> GameStore::gamesOf(qint64 userId, int limit, const QString& before) {
+    QString where = QStringLiteral("WHERE (g.white_user_id = ? OR g.black_user_id = ?) ");
+    QVariantList values{userId, userId};
+    if (!before.isEmpty()) {
+        // Older than the cursor game in the list's own order; a cursor that is not one of the
+        // player's games matches nothing, so another player's game cannot be probed this way.
+        where += QStringLiteral(
+            "AND (g.ended_at, g.started_at, g.id) < (SELECT c.ended_at, c.started_at, c.id "
+            "FROM games c WHERE c.id = ? AND (c.white_user_id = ? OR c.black_user_id = ?)) ");
+        values << before << userId << userId;
+    }
+    values << limit;
+    QSqlQuery q = m_db.exec(selectGames + where +
+                                QStringLiteral("ORDER BY g.ended_at DESC, g.started_at DESC, "
                                                "g.id DESC LIMIT ?"),
-                  {userId, userId, limit});
+                            values);
     std::vector<PlayerGame> list;
     while (q.next())
         list.push_back(readPlayerGame(q, userId));

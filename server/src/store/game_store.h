@@ -72,8 +72,9 @@ public:
     // How many games `uploaderId` has uploaded and still has.
     qint64 uploadCount(qint64 uploaderId);
 
-    // `userId`'s games, newest first.
-    std::vector<PlayerGame> gamesOf(qint64 userId, int limit);
+    // `userId`'s games, newest first; with `before` (the id of one of them), only the games after
+    // it in that order, so that a long history is read a page at a time.
+    std::vector<PlayerGame> gamesOf(qint64 userId, int limit, const QString& before = {});
     // The game with this id when `userId` played in it; nothing otherwise.
     std::optional<PlayerGame> gameOf(qint64 userId, const QString& id);
     // `userId`'s opponents, most recently met first, totalled by the database.

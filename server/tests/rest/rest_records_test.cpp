@@ -176,6 +176,60 @@ private slots:
                 first.at("id"));
     }
 
+    // A long history is read a page at a time: every game once, in order, even where several
+    // games ended in the same millisecond; a cursor that is not the player's own game gives
+    // nothing.
+    void historyIsReadPageByPage() {
+        const Session session = guest();
+        const QStringList endings = {"2026-03-05T14:09:00.000Z", "2026-03-05T14:09:00.000Z",
+                                     "2026-03-05T14:09:00.000Z", "2026-03-04T09:00:00.000Z",
+                                     "2026-03-06T10:00:00.000Z"};
+        for (int i = 0; i < endings.size(); ++i) {
+            const QString clientId = QStringLiteral("9b2e4c1a-7d3f-4e6b-8a5c-1f2e3d4c5b%1")
+                                         .arg(i, 2, 10, QLatin1Char('0'));
+            QJsonObject draft = with(foolsMate, "client_game_id", clientId);
+            draft =
+                with(with(draft, "started_at", "2026-03-04T08:00:00.000Z"), "ended_at", endings[i]);
+            QCOMPARE(m_server.post("/api/v1/me/games/offline", draft, session.access).status, 200);
+        }
+        QStringList whole;
+        for (const QJsonValue& game :
+             m_server.get("/api/v1/me/games?limit=100", session.access).at("games").toArray())
+            whole << game.toObject()["id"].toString();
+        QCOMPARE(whole.size(), endings.size());
+
+        QStringList paged;
+        QString before;
+        for (int page = 0; page < 10; ++page) {
+            const QString path = QStringLiteral("/api/v1/me/games?limit=2") +
+                                 (before.isEmpty() ? QString() : "&before=" + before);
+            const HttpReply reply = m_server.get(path, session.access);
+            QCOMPARE(reply.status, 200);
+            const QJsonArray games = reply.at("games").toArray();
+            if (games.isEmpty()) break;
+            for (const QJsonValue& game : games)
+                paged << game.toObject()["id"].toString();
+            before = paged.last();
+        }
+        QCOMPARE(paged, whole);
+
+        const Session other = guest();
+        QCOMPARE(m_server.post("/api/v1/me/games/offline", foolsMate, other.access).status, 200);
+        const QString theirs = m_server.get("/api/v1/me/games", other.access)
+                                   .at("games")
+                                   .toArray()[0]
+                                   .toObject()["id"]
+                                   .toString();
+        for (const QString& cursor : {theirs, QStringLiteral("no-such-game")})
+            QCOMPARE(m_server.get("/api/v1/me/games?before=" + cursor, session.access)
+                         .at("games")
+                         .toArray()
+                         .size(),
+                     0);
+        QCOMPARE(m_server.get("/api/v1/me/games?before=" + QString(65, 'a'), session.access).status,
+                 400);
+    }
+
     void historyRecordsHaveEveryMember() {
         const Session session = guest();
         QCOMPARE(m_server.post("/api/v1/me/games/offline", foolsMate, session.access).status, 200);
