@@ -17,6 +17,7 @@
 #include <chess/game.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorosignal.h>
 
 using namespace std::chrono_literals;
@@ -31,6 +32,25 @@ QCoro::Task<QJsonObject> getJson(QNetworkAccessManager& network, QString url, QS
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished, 10s);
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) co_return QJsonObject();
     co_return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+// Every game of the player, read a page at a time as the History screen reads it; nothing when
+// a page cannot be read.
+QCoro::Task<std::optional<QJsonArray>> wholeHistory(QNetworkAccessManager& network, QString apiBase,
+                                                    QString token) {
+    QJsonArray all;
+    QString before;
+    for (;;) {
+        QString url = apiBase + QStringLiteral("/api/v1/me/games?limit=100");
+        if (!before.isEmpty()) url += QStringLiteral("&before=") + before;
+        const QJsonObject page = co_await getJson(network, url, token);
+        if (!page.contains(QStringLiteral("games"))) co_return std::nullopt;
+        const QJsonArray games = page.value(QStringLiteral("games")).toArray();
+        for (const QJsonValue& game : games)
+            all.append(game);
+        if (games.size() < 100) co_return all;
+        before = games.last().toObject().value(QStringLiteral("id")).toString();
+    }
 }
 
 QString resultFor(const FinishedOnlineGame& game) {
@@ -178,13 +198,12 @@ QCoro::Task<void> checkPlayers(std::vector<SoakPlayer*> players, QString apiBase
             ledger.fail(player->name(), QStringLiteral("stayed signed in"),
                         QStringLiteral("the App no longer holds a registered session"));
 
-        const QJsonObject games = co_await getJson(
-            network, apiBase + QStringLiteral("/api/v1/me/games?limit=100000"), *token);
-        if (!games.contains(QStringLiteral("games")))
+        const std::optional<QJsonArray> history = co_await wholeHistory(network, apiBase, *token);
+        if (!history)
             ledger.fail(player->name(), QStringLiteral("history readable"),
                         QStringLiteral("GET /api/v1/me/games failed"));
         else
-            checkHistory(*player, games.value(QStringLiteral("games")).toArray(), ledger);
+            checkHistory(*player, *history, ledger);
 
         const QJsonObject preferences =
             co_await getJson(network, apiBase + QStringLiteral("/api/v1/me/preferences"), *token);
