@@ -75,6 +75,7 @@ void SoakPlayer::observe(const std::optional<QString>& token, const QString& whe
     if (m_trail.isEmpty() ||
         !m_trail.last().startsWith(where + QStringLiteral(": ") + QString::number(userId)))
         note(QStringLiteral("%1: %2%3").arg(where).arg(userId).arg(guest ? " (guest)" : ""));
+    if (m_deletedUserIds.contains(userId)) return;
     if (m_expectedUserId == 0) {
         m_expectedUserId = userId;
         return;
@@ -328,6 +329,7 @@ QCoro::Task<bool> SoakPlayer::deleteAccount() {
     }
     note(deleted ? QStringLiteral("deleted") : QStringLiteral("deleted (answer lost)"));
     m_registered = false;
+    m_deletedUserIds.insert(m_expectedUserId);
     m_expectedUserId = 0; // the player asked: a new account follows
     m_ledger.count(QStringLiteral("accounts deleted"));
     co_await ensureSession();

@@ -11,6 +11,7 @@
 #include "support/memory_secure_store.h"
 #include "theme/app_settings.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -105,6 +106,10 @@ private:
     services::GameHistoryService m_history;
 
     qint64 m_expectedUserId = 0;
+    // Accounts this player deleted. After a deletion whose answer was lost the App still holds
+    // that account's session until the service refuses it; its tokens say nothing of the account
+    // the player is in next.
+    QSet<qint64> m_deletedUserIds;
     // The player's last account steps and the accounts their tokens spoke for, shown with the
     // first account mix-up.
     QStringList m_trail;
