@@ -14,9 +14,8 @@ namespace fields = JsonRecordFields;
 
 namespace {
 // Named, not made inside co_await: GCC 12 destroys such a temporary twice.
-const std::function<void(const QString&, int)> failWith = [](const QString& message, int status) {
-    throw GameHistoryException(message, status);
-};
+const std::function<void(const QString&, int)> failWithHistoryError =
+    [](const QString& message, int status) { throw GameHistoryException(message, status); };
 } // namespace
 
 namespace {
@@ -132,7 +131,7 @@ GameHistoryService::fetchGames(QString accessToken, QString baseUrl, QString bef
     request.label = QStringLiteral("me/games");
     request.only200 = true;
     request.resultKey = "games";
-    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWithHistoryError);
     QList<GameHistoryEntry> games;
     for (const auto& record : records)
         games.append(GameHistoryEntry::fromJson(record));
@@ -147,7 +146,7 @@ QCoro::Task<QList<OpponentHistoryStats>> GameHistoryService::fetchOpponents(QStr
     request.label = QStringLiteral("me/opponents");
     request.only200 = true;
     request.resultKey = "opponents";
-    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWithHistoryError);
     QList<OpponentHistoryStats> stats;
     for (const auto& record : records)
         stats.append(OpponentHistoryStats::fromJson(record));

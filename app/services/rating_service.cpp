@@ -13,9 +13,8 @@ namespace fields = JsonRecordFields;
 
 namespace {
 // Named, not made inside co_await: GCC 12 destroys such a temporary twice.
-const std::function<void(const QString&, int)> failWith = [](const QString& message, int status) {
-    throw RatingException(message, status);
-};
+const std::function<void(const QString&, int)> failWithRatingError =
+    [](const QString& message, int status) { throw RatingException(message, status); };
 } // namespace
 
 RatingException::RatingException(QString message, int status)
@@ -61,7 +60,7 @@ QCoro::Task<QList<UserRating>> RatingService::fetchMyRatings(QString accessToken
     request.headers = ApiHeaders::auth(accessToken);
     request.label = QStringLiteral("me/ratings");
     request.resultKey = "ratings";
-    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWithRatingError);
     QList<UserRating> ratings;
     for (const auto& record : records)
         ratings.append(UserRating::fromJson(record));
@@ -79,7 +78,7 @@ QCoro::Task<QList<LeaderboardEntry>> RatingService::fetchLeaderboard(QString bas
     request.headers = ApiHeaders::json();
     request.label = QStringLiteral("leaderboard");
     request.resultKey = "entries";
-    auto records = co_await fetchRecordList(m_client, std::move(request), failWith);
+    auto records = co_await fetchRecordList(m_client, std::move(request), failWithRatingError);
     QList<LeaderboardEntry> entries;
     for (const auto& record : records)
         entries.append(LeaderboardEntry::fromJson(record));

@@ -9,14 +9,17 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("AnalysisImport", text);
-}
+// This file's texts, in the translation context "AnalysisImport".
+struct ImportTexts {
+    static QString tr(const char* text) {
+        return QCoreApplication::translate("AnalysisImport", text);
+    }
+};
 
 AnalysisImport failure(int line, const QString& reason) {
     AnalysisImport result;
     result.errorLine = line;
-    result.errorText = tr("Line %1: %2").arg(line).arg(reason);
+    result.errorText = ImportTexts::tr("Line %1: %2").arg(line).arg(reason);
     return result;
 }
 
@@ -46,7 +49,8 @@ QString tagValue(const chess::PgnGame& game, const char* name) {
 
 AnalysisImport importAnalysisText(const QString& text) {
     const auto [line, lineNumber] = firstLine(text);
-    if (line.isEmpty()) return failure(lineNumber, tr("there is no game or position in the text"));
+    if (line.isEmpty())
+        return failure(lineNumber, ImportTexts::tr("there is no game or position in the text"));
 
     if (looksLikeFen(line)) {
         chess::Game game;
@@ -66,7 +70,7 @@ AnalysisImport importAnalysisText(const QString& text) {
     const std::optional<chess::PgnGame> game = reader.next(&error);
     if (!game) {
         if (error.line > 0) return failure(error.line, importErrorReason(error.message));
-        return failure(lineNumber, tr("there is no game or position in the text"));
+        return failure(lineNumber, ImportTexts::tr("there is no game or position in the text"));
     }
     AnalysisImport result;
     result.ok = true;

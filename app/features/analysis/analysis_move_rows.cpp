@@ -8,9 +8,12 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("AnalysisMoveRows", text);
-}
+// This file's texts, in the translation context "AnalysisMoveRows".
+struct MoveRowTexts {
+    static QString tr(const char* text) {
+        return QCoreApplication::translate("AnalysisMoveRows", text);
+    }
+};
 
 const char* markKey(MoveClass c) {
     switch (c) {
@@ -43,11 +46,11 @@ const char* markSymbol(MoveClass c) {
 QString markName(MoveClass c) {
     switch (c) {
     case MoveClass::Inaccuracy:
-        return tr("inaccuracy");
+        return MoveRowTexts::tr("inaccuracy");
     case MoveClass::Mistake:
-        return tr("mistake");
+        return MoveRowTexts::tr("mistake");
     case MoveClass::Blunder:
-        return tr("blunder");
+        return MoveRowTexts::tr("blunder");
     case MoveClass::Good:
         break;
     }
@@ -78,11 +81,11 @@ QVariantList analysisMoveRows(const AnalysisLine& line, const EvaluationCache& c
 
         QString said = SpokenMove::numbered(number, !white, san);
         if (judged != MoveClass::Good) {
-            said = tr("%1, %2").arg(said, markName(judged));
+            said = MoveRowTexts::tr("%1, %2").arg(said, markName(judged));
             const auto before = cache.constFind(line.fenAt(n - 1));
             if (!before->bestMove.isEmpty() && before->bestMove != line.moves()[n - 1])
                 said =
-                    tr("%1, best was %2")
+                    MoveRowTexts::tr("%1, best was %2")
                         .arg(said,
                              lowerFirst(SpokenMove::fromSan(line.sanIn(n - 1, before->bestMove))));
         }

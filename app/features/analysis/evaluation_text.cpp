@@ -7,9 +7,12 @@ namespace {
 
 const QChar kMinus(0x2212);
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("EvaluationText", text);
-}
+// This file's texts, in the translation context "EvaluationText".
+struct EvaluationTexts {
+    static QString tr(const char* text) {
+        return QCoreApplication::translate("EvaluationText", text);
+    }
+};
 
 QString pawns(int centipawns) {
     return QString::number(std::abs(centipawns) / 100.0, 'f', 2);
@@ -34,13 +37,16 @@ QString evaluationText(const PositionScore& score) {
 QString spokenEvaluation(const PositionScore& score) {
     switch (score.kind) {
     case PositionScore::Kind::WhiteMates:
-        return score.value == 0 ? tr("White has mated") : tr("White mates in %1").arg(score.value);
+        return score.value == 0 ? EvaluationTexts::tr("White has mated")
+                                : EvaluationTexts::tr("White mates in %1").arg(score.value);
     case PositionScore::Kind::BlackMates:
-        return score.value == 0 ? tr("Black has mated") : tr("Black mates in %1").arg(score.value);
+        return score.value == 0 ? EvaluationTexts::tr("Black has mated")
+                                : EvaluationTexts::tr("Black mates in %1").arg(score.value);
     case PositionScore::Kind::Centipawns:
         break;
     }
-    if (score.value == 0) return tr("Equal");
-    return (score.value > 0 ? tr("White is better by %1 pawns") : tr("Black is better by %1 pawns"))
+    if (score.value == 0) return EvaluationTexts::tr("Equal");
+    return (score.value > 0 ? EvaluationTexts::tr("White is better by %1 pawns")
+                            : EvaluationTexts::tr("Black is better by %1 pawns"))
         .arg(pawns(score.value));
 }
