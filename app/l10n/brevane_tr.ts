@@ -1746,7 +1746,7 @@
     </message>
 </context>
 <context>
-    <name>AnalysisImport</name>
+    <name>ImportTexts</name>
     <message>
         <source>Line %1: %2</source>
         <translation>Satır %1: %2</translation>
@@ -1757,7 +1757,7 @@
     </message>
 </context>
 <context>
-    <name>EvaluationText</name>
+    <name>EvaluationTexts</name>
     <message>
         <source>White has mated</source>
         <translation>Beyaz mat etti</translation>
@@ -1788,7 +1788,7 @@
     </message>
 </context>
 <context>
-    <name>AnalysisMoveRows</name>
+    <name>MoveRowTexts</name>
     <message>
         <source>inaccuracy</source>
         <translation>küçük hata</translation>

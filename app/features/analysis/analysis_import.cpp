@@ -9,11 +9,9 @@
 
 namespace {
 
-// This file's texts, in the translation context "AnalysisImport".
+// The translation context of this file's texts.
 struct ImportTexts {
-    static QString tr(const char* text) {
-        return QCoreApplication::translate("AnalysisImport", text);
-    }
+    Q_DECLARE_TR_FUNCTIONS(ImportTexts)
 };
 
 AnalysisImport failure(int line, const QString& reason) {

@@ -8,11 +8,9 @@
 
 namespace {
 
-// This file's texts, in the translation context "AnalysisMoveRows".
+// The translation context of this file's texts.
 struct MoveRowTexts {
-    static QString tr(const char* text) {
-        return QCoreApplication::translate("AnalysisMoveRows", text);
-    }
+    Q_DECLARE_TR_FUNCTIONS(MoveRowTexts)
 };
 
 const char* markKey(MoveClass c) {

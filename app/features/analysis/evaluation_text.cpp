@@ -7,11 +7,9 @@ namespace {
 
 const QChar kMinus(0x2212);
 
-// This file's texts, in the translation context "EvaluationText".
+// The translation context of this file's texts.
 struct EvaluationTexts {
-    static QString tr(const char* text) {
-        return QCoreApplication::translate("EvaluationText", text);
-    }
+    Q_DECLARE_TR_FUNCTIONS(EvaluationTexts)
 };
 
 QString pawns(int centipawns) {
