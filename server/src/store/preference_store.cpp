@@ -8,8 +8,8 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE preferences ("
-                         "user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
-                         "document TEXT NOT NULL, updated_at INTEGER NOT NULL)")}},
+                         "user_id BIGINT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
+                         "document TEXT NOT NULL, updated_at BIGINT NOT NULL)")}},
     };
     return list;
 }

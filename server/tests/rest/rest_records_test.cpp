@@ -53,7 +53,7 @@ private:
         QVERIFY(file.commit());
     }
     std::unique_ptr<Database> openDatabase() {
-        return std::make_unique<Database>(QDir(m_server.dataDir()).filePath("brevane.sqlite"));
+        return std::make_unique<Database>(m_server.database());
     }
 
 private slots:
