@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr qsizetype maxPrepared = 256;
+
 QString describe(const QSqlError& error) {
     return error.text().isEmpty() ? QStringLiteral("unknown database error") : error.text();
 }
@@ -63,6 +65,7 @@ Database::Database(const DatabaseUrl& url)
 Database::Database(const QString& filePath) : Database(DatabaseUrl::sqliteFile(filePath)) {}
 
 Database::~Database() {
+    m_prepared.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -108,10 +111,21 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) {
         // Sent as it is: PostgreSQL prepares no DDL or SET.
         ran = query.exec(sql);
     } else {
-        if (!query.prepare(sql))
-            throw DatabaseError(("cannot prepare: " + describe(query.lastError())).toStdString());
-        for (const QVariant& value : params)
-            query.addBindValue(value);
+        const auto known = m_prepared.constFind(sql);
+        if (known != m_prepared.constEnd()) {
+            query = *known;
+        } else {
+            if (!query.prepare(sql))
+                throw DatabaseError(
+                    ("cannot prepare: " + describe(query.lastError())).toStdString());
+            if (m_engine->keepsPreparedStatements()) {
+                // The texts are the program's own, a few dozen; a bound keeps a mistake harmless.
+                if (m_prepared.size() >= maxPrepared) m_prepared.clear();
+                m_prepared.insert(sql, query);
+            }
+        }
+        for (qsizetype i = 0; i < params.size(); ++i)
+            query.bindValue(static_cast<int>(i), params[i]);
         ran = query.exec();
     }
     if (!ran) {

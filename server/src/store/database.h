@@ -2,6 +2,7 @@
 
 #include "database_url.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -55,8 +56,10 @@ public:
     // The newest version of `module` applied so far, 0 when none.
     int schemaVersion(const QString& module);
 
-    // Prepares `sql`, binds `params` in order and runs it. Throws DatabaseError (DuplicateKey
-    // when it breaks a unique key). Read rows with next()/value() on the returned query.
+    // Prepares `sql` (on PostgreSQL once: the statement is kept for the next run of the same
+    // text), binds `params` in order and runs it. Throws DatabaseError (DuplicateKey when it
+    // breaks a unique key). Read rows with next()/value() on the returned query before the same
+    // text runs again, as that run may reuse the statement and so replace the rows.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -103,4 +106,6 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     std::chrono::milliseconds m_statementDelay{0};
+    // Prepared statements by their text, where the engine keeps them.
+    QHash<QString, QSqlQuery> m_prepared;
 };

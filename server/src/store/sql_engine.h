@@ -21,6 +21,10 @@ public:
     // The session settings of a connection just opened.
     virtual void prepare(Database& db) const = 0;
 
+    // Whether a prepared statement is worth keeping for the next run of its text. A statement
+    // kept holds its rows (and, in SQLite, its read transaction) until it runs again.
+    virtual bool keepsPreparedStatements() const = 0;
+
     // The column definition of an auto-numbered BIGINT primary key, which a migration writes as
     // "{identity}".
     virtual QString identityKey() const = 0;

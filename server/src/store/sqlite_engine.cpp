@@ -23,6 +23,10 @@ public:
         db.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     }
 
+    // Preparing is a call into the library, and a statement left open would keep its read
+    // transaction (and, for a write, the commit) waiting.
+    bool keepsPreparedStatements() const override { return false; }
+
     // A rowid alias; AUTOINCREMENT never hands out the number of a deleted row again.
     QString identityKey() const override {
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
