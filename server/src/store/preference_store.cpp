@@ -26,6 +26,17 @@ QByteArray PreferenceStore::document(qint64 userId) {
     return stored.isValid() ? stored.toString().toUtf8() : QByteArray("{}");
 }
 
+QByteArray PreferenceStore::documentForUpdate(qint64 userId) {
+    // A row to lock even before the first change: the empty document, as good as none.
+    m_db.exec(QStringLiteral("INSERT INTO preferences (user_id, document, updated_at) VALUES (?, "
+                             "'{}', ?) ON CONFLICT (user_id) DO NOTHING"),
+              {userId, QDateTime::currentMSecsSinceEpoch()});
+    const QVariant stored = m_db.scalar(
+        QStringLiteral("SELECT document FROM preferences WHERE user_id = ?") + m_db.rowLock(),
+        {userId});
+    return stored.isValid() ? stored.toString().toUtf8() : QByteArray("{}");
+}
+
 void PreferenceStore::setDocument(qint64 userId, const QByteArray& json) {
     m_db.exec(QStringLiteral("INSERT INTO preferences (user_id, document, updated_at) VALUES (?, "
                              "?, ?) ON CONFLICT (user_id) DO UPDATE SET document = "

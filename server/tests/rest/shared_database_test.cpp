@@ -128,6 +128,33 @@ private slots:
         QCOMPARE(refused.error(), error);
     }
 
+    // Two clients of one account change different settings through two services at once.
+    void oneAccountsPreferencesChangedOnTwoServicesAtOnce() {
+        const DatabaseUrl url = freshDatabase();
+        ServerProcess first(url, m_slowStore);
+        ServerProcess second(url, m_slowStore);
+        QVERIFY(startSharingKey(first, second));
+        const Session session = sessionFrom(first.post("/api/v1/guest", {}));
+        const auto change = [&session](const ServerProcess& server, const QByteArray& body) {
+            return PlannedRequest{
+                server.port(), "PATCH", "/api/v1/me/preferences", body,
+                Headers{{"Content-Type", "application/json"},
+                        {"Authorization", "Bearer " + session.access.toLatin1()}}};
+        };
+        for (const auto& [one, other] :
+             {std::pair{"{\"bot_level\":4}", "{\"locale\":\"tr\"}"},
+              std::pair{"{\"bot_level\":6}", "{\"sound_enabled\":false}"}}) {
+            const QList<HttpReply> replies =
+                sendTogether({change(first, one), change(second, other)});
+            QCOMPARE(replies[0].status, 200);
+            QCOMPARE(replies[1].status, 200);
+        }
+        const QJsonObject kept = first.get("/api/v1/me/preferences", session.access).object();
+        QCOMPARE(kept.value("bot_level").toInt(), 6);
+        QCOMPARE(kept.value("locale").toString(), "tr");
+        QCOMPARE(kept.value("sound_enabled").toBool(true), false);
+    }
+
     // Rating games of one account from two connections at once: each update starts from the
     // other's result, none is lost.
     void oneAccountRatedFromTwoConnectionsAtOnce() {
