@@ -51,10 +51,14 @@ Database::Database(const DatabaseUrl& url)
                 .toStdString());
     m_db = QSqlDatabase::addDatabase(m_engine->driverName(), m_connectionName);
     m_engine->configure(m_db, url);
-    if (!m_db.open())
+    if (!m_db.open()) {
+        const QString reason = describe(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
         throw DatabaseError(QStringLiteral("cannot open the database %1: %2")
-                                .arg(url.displayed(), describe(m_db.lastError()))
+                                .arg(url.displayed(), reason)
                                 .toStdString());
+    }
     m_engine->prepare(*this);
     SchemaLock lock(*m_engine, *this);
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations ("
