@@ -66,8 +66,9 @@ std::vector<OptionRule> optionRules() {
          QStringLiteral("bad address"),
          [](const QString& v, ServerOptions& o) { return o.address.setAddress(v); }});
     rules.push_back({valued({QStringLiteral("data-dir")},
-                            QStringLiteral("Folder of the database and the signing secret "
-                                           "(default: the user's data folder for brevane-server)."),
+                            QStringLiteral("Folder of the signing secret and, unless --database "
+                                           "names another, the database (default: the user's "
+                                           "data folder for brevane-server)."),
                             QStringLiteral("D")),
                      QStringLiteral("bad data folder"), [](const QString& v, ServerOptions& o) {
                          o.dataDir = v;
