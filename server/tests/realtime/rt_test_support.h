@@ -44,7 +44,8 @@ public:
             std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
         });
         QStringList args{"--port", QString::number(m_port), "--data-dir", m_data.path()};
-        m_process->start(m_program, args + testdb::serverArguments(m_database) + m_extra);
+        m_process->start(m_program,
+                         args + testdb::serverArguments(m_database, m_data.path()) + m_extra);
         QByteArray out;
         const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
         for (int i = 0; i < 100; ++i) {

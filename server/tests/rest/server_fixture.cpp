@@ -44,7 +44,7 @@ bool ServerProcess::launch(const QStringList& options) {
     m_process.start(QStringLiteral(BREVANE_SERVER_PATH),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--data-dir"), m_data.path()} +
-                        testdb::serverArguments(m_database) + m_extraArgs + options);
+                        testdb::serverArguments(m_database, m_data.path()) + m_extraArgs + options);
     m_launchedAt = m_output.size();
     return m_process.waitForStarted(10000);
 }

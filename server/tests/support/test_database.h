@@ -50,15 +50,21 @@ inline DatabaseUrl createPostgresDatabase(const DatabaseUrl& server) {
     return url;
 }
 
+// The service's own default: the file in its data folder.
+inline QString defaultFile(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("brevane.sqlite"));
+}
+
 // Where a service over `dataDir` keeps its data in this test run.
 inline DatabaseUrl databaseFor(const QString& dataDir) {
     if (const auto server = postgresServer()) return createPostgresDatabase(*server);
-    return DatabaseUrl::sqliteFile(QDir(dataDir).filePath(QStringLiteral("brevane.sqlite")));
+    return DatabaseUrl::sqliteFile(defaultFile(dataDir));
 }
 
-// What the service's command line needs to use `url`: nothing for its own default.
-inline QStringList serverArguments(const DatabaseUrl& url) {
-    if (url.engine == DatabaseUrl::Engine::SQLite) return {};
+// What the command line of a service over `dataDir` needs to use `url`: nothing for its own
+// default, the file in the data folder.
+inline QStringList serverArguments(const DatabaseUrl& url, const QString& dataDir) {
+    if (url.engine == DatabaseUrl::Engine::SQLite && url.path == defaultFile(dataDir)) return {};
     return {QStringLiteral("--database"), url.displayed()};
 }
 
