@@ -82,12 +82,16 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "Brevane game service
 The game service of the Brevane chess client: accounts and guest sessions,
 matchmaking, games ruled over a realtime WebSocket, bots, ratings and the
-leaderboard, kept in an SQLite database.
+leaderboard, kept in an SQLite database or, for several instances, in
+PostgreSQL (--database).
 
 It runs as a systemd service under its own system user, with its data in
 /var/lib/brevane-server and its options in /etc/default/brevane-server.")
-# The SQLite driver is a Qt plug-in, loaded at run time; the maintainer scripts use adduser.
+# The SQL drivers are Qt plug-ins, loaded at run time, which dpkg-shlibdeps cannot see: SQLite's,
+# the default, is needed; PostgreSQL's only for --database postgresql://…, so recommended. The
+# maintainer scripts use adduser.
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     "${packaging_dir}/brevane-server/postinst;${packaging_dir}/brevane-server/prerm;${packaging_dir}/brevane-server/postrm;${packaging_dir}/brevane-server/conffiles")
 

@@ -27,7 +27,8 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     const QDir dir(dataDir);
     const QByteArray secret =
         loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key")));
-    m_db = std::make_unique<Database>(dir.filePath(QStringLiteral("brevane.sqlite")));
+    m_db = std::make_unique<Database>(options.database.value_or(
+        DatabaseUrl::sqliteFile(dir.filePath(QStringLiteral("brevane.sqlite")))));
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_ratings = std::make_unique<RatingStore>(*m_db);
     m_games = std::make_unique<GameStore>(*m_db);

@@ -19,9 +19,12 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 // Timings and limits of the service; the defaults are the service's own values.
 struct GameServiceOptions {
+    // Where the data is kept; none: the SQLite file "brevane.sqlite" in the data folder.
+    std::optional<DatabaseUrl> database;
     // A refresh credential presented again this long after its rotation is an overlap of two
     // requests, later it is theft.
     qint64 refreshGraceMs = RefreshSessions::defaultGraceMs;
@@ -40,8 +43,8 @@ struct GameServiceOptions {
 class GameService : public QObject {
     Q_OBJECT
 public:
-    // Opens (creating) the data folder's database and signing secret. Throws std::runtime_error
-    // (DatabaseError among them) when the folder cannot be used.
+    // Opens (creating) the database and the data folder's signing secret. Throws
+    // std::runtime_error (DatabaseError among them) when either cannot be used.
     explicit GameService(const QString& dataDir, const GameServiceOptions& options = {},
                          QObject* parent = nullptr);
     ~GameService() override;

@@ -55,6 +55,7 @@ int main(int argc, char* argv[]) {
         realtimeOptions.silenceLimitMs = options.pingMs * 12 / 5;
     }
     GameServiceOptions serviceOptions;
+    serviceOptions.database = options.database;
     serviceOptions.limits = options.limits;
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
     if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QUrl>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -36,6 +37,12 @@ std::optional<SlidingWindowLimit::Rule> windowRule(const QString& text) {
     return SlidingWindowLimit::Rule{count, std::chrono::milliseconds(qRound64(seconds * 1000))};
 }
 
+// A refused value as it is shown back: a URL without its password.
+QString shown(const QString& value) {
+    const QUrl url(value);
+    return url.password().isEmpty() ? value : url.toDisplayString(QUrl::RemovePassword);
+}
+
 QCommandLineOption valued(const QStringList& names, const QString& description,
                           const QString& valueName) {
     return QCommandLineOption(names, description, valueName);
@@ -59,13 +66,25 @@ std::vector<OptionRule> optionRules() {
          QStringLiteral("bad address"),
          [](const QString& v, ServerOptions& o) { return o.address.setAddress(v); }});
     rules.push_back({valued({QStringLiteral("data-dir")},
-                            QStringLiteral("Folder of the database and the signing secret "
-                                           "(default: the user's data folder for brevane-server)."),
+                            QStringLiteral("Folder of the signing secret and, unless --database "
+                                           "names another, the database (default: the user's "
+                                           "data folder for brevane-server)."),
                             QStringLiteral("D")),
                      QStringLiteral("bad data folder"), [](const QString& v, ServerOptions& o) {
                          o.dataDir = v;
                          return !v.isEmpty();
                      }});
+    rules.push_back(
+        {valued({QStringLiteral("database")},
+                QStringLiteral("Where the data is kept: an SQLite file (PATH or sqlite:PATH) or a "
+                               "PostgreSQL database (postgresql://USER@HOST:PORT/NAME, or "
+                               "postgresql://USER@/NAME?host=SOCKET_FOLDER) (default: "
+                               "brevane.sqlite in the data folder)."),
+                QStringLiteral("URL")),
+         QStringLiteral("bad database URL"), [](const QString& v, ServerOptions& o) {
+             o.database = DatabaseUrl::parse(v);
+             return o.database.has_value();
+         }});
     rules.push_back(
         {valued({QStringLiteral("engine")},
                 QStringLiteral("The bot's engine library (default: looked for beside the program, "
@@ -249,7 +268,7 @@ ServerCommandLine parseServerCommandLine(const QStringList& arguments) {
         if (!parser.isSet(rule.option)) continue;
         const QString value = parser.value(rule.option);
         if (!rule.take(value, result.options))
-            return usageError(QStringLiteral("%1: %2").arg(rule.badValue, value));
+            return usageError(QStringLiteral("%1: %2").arg(rule.badValue, shown(value)));
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "limits/service_limits.h"
+#include "store/database_url.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -11,6 +12,8 @@ struct ServerOptions {
     QHostAddress address{QHostAddress::LocalHost};
     quint16 port = 8765;
     QString dataDir;
+    // Where the data is kept; none: the SQLite file in the data folder.
+    std::optional<DatabaseUrl> database;
     // For tests: game clocks and timers run this much faster (0.01: a minute lasts 0.6 s),
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;

@@ -13,14 +13,14 @@ const std::vector<Migration>& migrations() {
          {QStringLiteral("CREATE TABLE refresh_tokens ("
                          "token_hash TEXT PRIMARY KEY, "
                          "family TEXT NOT NULL, "
-                         "user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+                         "user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
                          "used INTEGER NOT NULL DEFAULT 0, "
-                         "expires_at INTEGER NOT NULL)"),
+                         "expires_at BIGINT NOT NULL)"),
           QStringLiteral("CREATE INDEX refresh_tokens_by_family ON refresh_tokens (family)"),
           QStringLiteral("CREATE INDEX refresh_tokens_by_user ON refresh_tokens (user_id)")}},
         // When a credential was rotated, in milliseconds since the epoch; rows rotated before
         // this column existed have none and get no grace.
-        {2, {QStringLiteral("ALTER TABLE refresh_tokens ADD COLUMN used_at INTEGER")}},
+        {2, {QStringLiteral("ALTER TABLE refresh_tokens ADD COLUMN used_at BIGINT")}},
     };
     return list;
 }
@@ -100,10 +100,28 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
     }
     return m_db.transaction([&] {
         const QString hash = hashOf(token);
-        QSqlQuery row =
-            m_db.exec(QStringLiteral("SELECT family, user_id, used, expires_at, used_at FROM "
-                                     "refresh_tokens WHERE token_hash = ?"),
-                      {hash});
+        const qint64 now = nowMs();
+        const qint64 nowS = now / 1000;
+        // Marking the credential used is the rotation itself: of two requests presenting it at
+        // once, even from two services on one database, exactly one finds it unused.
+        QSqlQuery rotated =
+            m_db.exec(QStringLiteral("UPDATE refresh_tokens SET used = 1, used_at = ? WHERE "
+                                     "token_hash = ? AND used = 0 AND expires_at > ? "
+                                     "RETURNING family, user_id"),
+                      {now, hash, nowS});
+        if (rotated.next()) {
+            const QString family = rotated.value(0).toString();
+            const qint64 userId = rotated.value(1).toLongLong();
+            rotated.finish();
+            const QString successor = successorOf(token);
+            insert(successor, userId, family);
+            outcome.rotation = Rotation{userId, successor};
+            return outcome;
+        }
+        rotated.finish();
+        QSqlQuery row = m_db.exec(QStringLiteral("SELECT family, user_id, used, used_at FROM "
+                                                 "refresh_tokens WHERE token_hash = ?"),
+                                  {hash});
         if (!row.next()) {
             outcome.refusal = Refusal::Unknown;
             return outcome;
@@ -111,33 +129,18 @@ RefreshSessions::Outcome RefreshSessions::rotate(const QString& token) {
         const QString family = row.value(0).toString();
         const qint64 userId = row.value(1).toLongLong();
         const bool used = row.value(2).toInt() != 0;
-        const qint64 expiresAt = row.value(3).toLongLong();
-        const QVariant usedAt = row.value(4);
+        const QVariant usedAt = row.value(3);
         row.finish();
-        if (used) {
-            if (!usedAt.isNull() && nowMs() - usedAt.toLongLong() <= m_graceMs) {
-                if (const auto head = headAfter(token, family)) {
-                    outcome.rotation = Rotation{userId, *head};
-                    return outcome;
-                }
+        if (used && !usedAt.isNull() && now - usedAt.toLongLong() <= m_graceMs) {
+            if (const auto head = headAfter(token, family)) {
+                outcome.rotation = Rotation{userId, *head};
+                return outcome;
             }
-            m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
-            outcome.refusal = Refusal::Reused;
-            outcome.refusedUserId = userId;
-            return outcome;
         }
-        if (expiresAt <= nowSeconds()) {
-            m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
-            outcome.refusal = Refusal::Expired;
-            outcome.refusedUserId = userId;
-            return outcome;
-        }
-        m_db.exec(QStringLiteral("UPDATE refresh_tokens SET used = 1, used_at = ? WHERE "
-                                 "token_hash = ?"),
-                  {nowMs(), hash});
-        const QString successor = successorOf(token);
-        insert(successor, userId, family);
-        outcome.rotation = Rotation{userId, successor};
+        // Used after the grace (or its chain is gone): theft; unused yet not rotated: lapsed.
+        m_db.exec(QStringLiteral("DELETE FROM refresh_tokens WHERE family = ?"), {family});
+        outcome.refusal = used ? Refusal::Reused : Refusal::Expired;
+        outcome.refusedUserId = userId;
         return outcome;
     });
 }

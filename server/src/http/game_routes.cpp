@@ -87,15 +87,7 @@ HttpResponse uploadAnswer(const QString& id, const QString& clientGameId, bool d
 
 // A game already stored is answered as a duplicate whatever the quotas; a new one counts
 // against the account's games in all (403 beyond it) and per day (429 with "Retry-After").
-HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
-    auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-    if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
-    const qint64 userId = std::get<Account>(caller).id;
-    auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
-    auto game = readOfflineGame(std::get<Json>(body), userId);
-    if (auto* refused = std::get_if<HttpResponse>(&game)) return *refused;
-    const FinishedGame& finished = std::get<FinishedGame>(game);
+HttpResponse storeUpload(GameService& service, qint64 userId, const FinishedGame& finished) {
     const ServiceLimits& limits = service.limits();
     return service.database().transaction([&] {
         if (auto id = service.games().findUpload(userId, finished.clientGameId))
@@ -115,6 +107,25 @@ HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
         service.offlineUploads().add(userId, now);
         return uploadAnswer(id, finished.clientGameId, false);
     });
+}
+
+HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
+    auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+    if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+    const qint64 userId = std::get<Account>(caller).id;
+    auto body = Api::objectBody(request);
+    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+    auto game = readOfflineGame(std::get<Json>(body), userId);
+    if (auto* refused = std::get_if<HttpResponse>(&game)) return *refused;
+    const FinishedGame& finished = std::get<FinishedGame>(game);
+    try {
+        return storeUpload(service, userId, finished);
+    } catch (const DuplicateKey&) {
+        // The same game stored at this moment through another service on the same database.
+        if (auto id = service.games().findUpload(userId, finished.clientGameId))
+            return uploadAnswer(*id, finished.clientGameId, true);
+        throw;
+    }
 }
 
 } // namespace

@@ -44,8 +44,8 @@ Json known(const Json& document) {
     return result;
 }
 
-Json stored(GameService& service, qint64 userId) {
-    const QByteArray text = service.preferences().document(userId);
+// The known members of a stored document.
+Json stored(const QByteArray& text) {
     const Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     return value.is_object() ? known(value) : Json::object();
 }
@@ -57,7 +57,8 @@ void addPreferenceRoutes(GameService& service, HttpServer& http) {
     http.route("GET", path, [&service](const HttpRequest& request) {
         auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
         if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
-        return HttpResponse::json(200, stored(service, std::get<Account>(caller).id));
+        return HttpResponse::json(
+            200, stored(service.preferences().document(std::get<Account>(caller).id)));
     });
     http.route("PATCH", path, [&service](const HttpRequest& request) {
         auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
@@ -74,7 +75,8 @@ void addPreferenceRoutes(GameService& service, HttpServer& http) {
         }
         const qint64 userId = std::get<Account>(caller).id;
         return service.database().transaction([&] {
-            Json merged = stored(service, userId);
+            // Two changes at once, through two services, each keep what the other set.
+            Json merged = stored(service.preferences().documentForUpdate(userId));
             const Json accepted = known(patch);
             for (const auto& [key, value] : accepted.items())
                 merged[key] = value;

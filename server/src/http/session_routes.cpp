@@ -263,16 +263,23 @@ void SessionRoutes::registerAccount(const HttpRequest& request, HttpServer::Answ
         if (guestId && (!stillGuest || !stillGuest->guest))
             return answer(refusal(401, "auth_invalid",
                                   QStringLiteral("The guest account no longer exists.")));
-        answer(m_service.database().transaction([&] {
-            Account account;
-            if (guestId) {
-                account = m_service.accounts().upgradeGuest(*guestId, username, email, hash);
-                m_service.sessions().revokeAll(account.id);
-            } else {
-                account = m_service.accounts().createRegistered(username, email, hash);
-            }
-            return tokenResponse(account, m_service.sessions().start(account.id));
-        }));
+        try {
+            answer(m_service.database().transaction([&] {
+                Account account;
+                if (guestId) {
+                    account = m_service.accounts().upgradeGuest(*guestId, username, email, hash);
+                    m_service.sessions().revokeAll(account.id);
+                } else {
+                    account = m_service.accounts().createRegistered(username, email, hash);
+                }
+                return tokenResponse(account, m_service.sessions().start(account.id));
+            }));
+        } catch (const DuplicateKey&) {
+            // Another service on the same database took the name or the address just now.
+            answer(taken(username, email)
+                       .value_or(refusal(409, "username_taken",
+                                         QStringLiteral("This username is taken."))));
+        }
     });
 }
 

@@ -8,13 +8,13 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE ratings ("
-                         "user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+                         "user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
                          "category TEXT NOT NULL, "
-                         "rating REAL NOT NULL, "
-                         "rd REAL NOT NULL, "
-                         "volatility REAL NOT NULL, "
+                         "rating DOUBLE PRECISION NOT NULL, "
+                         "rd DOUBLE PRECISION NOT NULL, "
+                         "volatility DOUBLE PRECISION NOT NULL, "
                          "games_played INTEGER NOT NULL, "
-                         "updated_at INTEGER NOT NULL, "
+                         "updated_at BIGINT NOT NULL, "
                          "PRIMARY KEY (user_id, category))"),
           QStringLiteral("CREATE INDEX ratings_by_category ON ratings (category, rating)")}},
     };
@@ -78,12 +78,41 @@ void RatingStore::store(qint64 userId, const CategoryRating& r) {
                QDateTime::currentMSecsSinceEpoch()});
 }
 
+CategoryRating RatingStore::lockedRating(qint64 userId, const QString& category) {
+    // A row to lock, even before the account's first game in the category: the start values with
+    // no games, which every reader takes for no row.
+    const Glicko2Rating start;
+    m_db.exec(QStringLiteral("INSERT INTO ratings (user_id, category, rating, rd, volatility, "
+                             "games_played, updated_at) VALUES (?, ?, ?, ?, ?, 0, ?) "
+                             "ON CONFLICT (user_id, category) DO NOTHING"),
+              {userId, category, start.rating, start.rd, start.volatility,
+               QDateTime::currentMSecsSinceEpoch()});
+    CategoryRating result;
+    result.category = category;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT rating, rd, volatility, games_played FROM "
+                                           "ratings WHERE user_id = ? AND category = ?") +
+                                m_db.rowLock(),
+                            {userId, category});
+    if (q.next()) {
+        result.value = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+        result.gamesPlayed = q.value(3).toInt();
+    }
+    return result;
+}
+
 RatingStore::GameUpdate RatingStore::recordGame(qint64 whiteId, qint64 blackId,
                                                 const QString& category, double whiteScore) {
     return m_db.transaction([&] {
         GameUpdate update;
-        update.whiteBefore = rating(whiteId, category);
-        update.blackBefore = rating(blackId, category);
+        // Locked in the order of the accounts' ids, so that two games of the same two players
+        // never wait for each other.
+        if (whiteId < blackId) {
+            update.whiteBefore = lockedRating(whiteId, category);
+            update.blackBefore = lockedRating(blackId, category);
+        } else {
+            update.blackBefore = lockedRating(blackId, category);
+            update.whiteBefore = lockedRating(whiteId, category);
+        }
         update.whiteAfter = update.whiteBefore;
         update.blackAfter = update.blackBefore;
         update.whiteAfter.value =
@@ -103,7 +132,7 @@ RatingStore::SingleUpdate RatingStore::recordResultAgainst(qint64 userId, const 
                                                            double score) {
     return m_db.transaction([&] {
         SingleUpdate update;
-        update.before = rating(userId, category);
+        update.before = lockedRating(userId, category);
         update.after = update.before;
         update.after.value = glicko2Update(update.before.value, {opponent, score});
         ++update.after.gamesPlayed;

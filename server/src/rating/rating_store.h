@@ -47,7 +47,7 @@ public:
         CategoryRating whiteBefore, whiteAfter, blackBefore, blackAfter;
     };
     // Rates a game between two accounts; `whiteScore` is 1, 0.5 or 0. Both rows change in one
-    // transaction.
+    // transaction, read under a row lock.
     GameUpdate recordGame(qint64 whiteId, qint64 blackId, const QString& category,
                           double whiteScore);
 
@@ -67,6 +67,9 @@ public:
     std::vector<LeaderboardRow> leaderboard(const QString& category, int limit);
 
 private:
+    // The rating, its row locked until the transaction ends: another service rating a game of
+    // the same account meanwhile waits, then reads this one's result.
+    CategoryRating lockedRating(qint64 userId, const QString& category);
     void store(qint64 userId, const CategoryRating& rating);
 
     Database& m_db;

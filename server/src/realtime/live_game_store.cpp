@@ -8,16 +8,16 @@ LiveGameStore::LiveGameStore(Database& db) : m_db(db) {
                    {QStringLiteral("CREATE TABLE live_games ("
                                    " id TEXT PRIMARY KEY,"
                                    " time_control TEXT NOT NULL,"
-                                   " clock_scale REAL NOT NULL,"
+                                   " clock_scale DOUBLE PRECISION NOT NULL,"
                                    " white_uid TEXT NOT NULL,"
                                    " white_bot INTEGER NOT NULL,"
                                    " black_uid TEXT NOT NULL,"
                                    " black_bot INTEGER NOT NULL,"
                                    " moves TEXT NOT NULL,"
-                                   " white_ms INTEGER NOT NULL,"
-                                   " black_ms INTEGER NOT NULL,"
-                                   " seq INTEGER NOT NULL,"
-                                   " started_at INTEGER NOT NULL)")}}});
+                                   " white_ms BIGINT NOT NULL,"
+                                   " black_ms BIGINT NOT NULL,"
+                                   " seq BIGINT NOT NULL,"
+                                   " started_at BIGINT NOT NULL)")}}});
 }
 
 namespace {
@@ -30,14 +30,21 @@ QString movesText(const LiveGameSnapshot& game) {
 void LiveGameStore::save(const std::vector<LiveGameSnapshot>& games) {
     m_db.transaction([&] {
         for (const LiveGameSnapshot& g : games) {
-            m_db.exec(QStringLiteral("DELETE FROM live_games WHERE id = ?"), {g.id});
-            m_db.exec(QStringLiteral("INSERT INTO live_games (id, time_control, clock_scale,"
-                                     " white_uid, white_bot, black_uid, black_bot, moves,"
-                                     " white_ms, black_ms, seq, started_at)"
-                                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {g.id, g.timeControl, g.clockScale, g.white.uid, g.white.botLevel,
-                       g.black.uid, g.black.botLevel, movesText(g), g.whiteMs, g.blackMs, g.seq,
-                       g.startedAtMs});
+            m_db.exec(
+                QStringLiteral("INSERT INTO live_games (id, time_control, clock_scale,"
+                               " white_uid, white_bot, black_uid, black_bot, moves,"
+                               " white_ms, black_ms, seq, started_at)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                               " ON CONFLICT (id) DO UPDATE SET"
+                               " time_control = excluded.time_control,"
+                               " clock_scale = excluded.clock_scale,"
+                               " white_uid = excluded.white_uid, white_bot = excluded.white_bot,"
+                               " black_uid = excluded.black_uid, black_bot = excluded.black_bot,"
+                               " moves = excluded.moves, white_ms = excluded.white_ms,"
+                               " black_ms = excluded.black_ms, seq = excluded.seq,"
+                               " started_at = excluded.started_at"),
+                {g.id, g.timeControl, g.clockScale, g.white.uid, g.white.botLevel, g.black.uid,
+                 g.black.botLevel, movesText(g), g.whiteMs, g.blackMs, g.seq, g.startedAtMs});
         }
     });
 }

@@ -9,14 +9,14 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE users ("
-                         "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "id {identity}, "
                          "username TEXT NOT NULL, "
                          "username_key TEXT NOT NULL UNIQUE, "
                          "email TEXT, "
                          "email_key TEXT UNIQUE, "
                          "password_hash TEXT, "
                          "is_guest INTEGER NOT NULL, "
-                         "created_at INTEGER NOT NULL)")}},
+                         "created_at BIGINT NOT NULL)")}},
     };
     return list;
 }
@@ -70,11 +70,13 @@ Account AccountStore::createGuest() {
     for (;;) {
         const QString name =
             QStringLiteral("guest_%1").arg(QRandomGenerator::system()->bounded(10000000, 99999999));
-        if (usernameTaken(name)) continue;
+        // A name taken, even by an account made at this moment elsewhere, yields no row.
         const QVariant id = m_db.scalar(
             QStringLiteral("INSERT INTO users (username, username_key, is_guest, created_at) "
-                           "VALUES (?, ?, 1, ?) RETURNING id"),
+                           "VALUES (?, ?, 1, ?) ON CONFLICT (username_key) DO NOTHING "
+                           "RETURNING id"),
             {name, name, nowMs()});
+        if (!id.isValid()) continue;
         return Account{id.toLongLong(), name, true, {}, {}};
     }
 }

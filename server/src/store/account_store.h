@@ -27,10 +27,11 @@ public:
 
     // A new guest account named "guest_" and digits.
     Account createGuest();
-    // A new registered account. Throws DatabaseError when the name or address is taken.
+    // A new registered account. Throws DuplicateKey when the name or address is taken.
     Account createRegistered(const QString& username, const QString& email,
                              const QString& passwordHash);
-    // Turns guest `id` into a registered account; its ratings and games stay its own.
+    // Turns guest `id` into a registered account; its ratings and games stay its own. Throws
+    // DuplicateKey when the name or address is taken.
     Account upgradeGuest(qint64 id, const QString& username, const QString& email,
                          const QString& passwordHash);
     // Deletes the account and everything kept under it (sessions, ratings, preferences).

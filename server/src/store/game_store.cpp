@@ -9,7 +9,7 @@ const std::vector<Migration>& migrations() {
         {1,
          {QStringLiteral("CREATE TABLE games ("
                          "id TEXT PRIMARY KEY, "
-                         "white_user_id INTEGER, black_user_id INTEGER, "
+                         "white_user_id BIGINT, black_user_id BIGINT, "
                          "white_bot_level INTEGER, black_bot_level INTEGER, "
                          "white_left_name TEXT, black_left_name TEXT, "
                          "white_rating_before INTEGER, white_rating_after INTEGER, "
@@ -17,8 +17,8 @@ const std::vector<Migration>& migrations() {
                          "time_control TEXT NOT NULL, category TEXT NOT NULL, "
                          "moves TEXT NOT NULL, result TEXT NOT NULL, end_reason TEXT NOT NULL, "
                          "rated INTEGER NOT NULL, "
-                         "started_at INTEGER NOT NULL, ended_at INTEGER NOT NULL, "
-                         "uploader_id INTEGER, client_game_id TEXT, "
+                         "started_at BIGINT NOT NULL, ended_at BIGINT NOT NULL, "
+                         "uploader_id BIGINT, client_game_id TEXT, "
                          "UNIQUE (uploader_id, client_game_id))"),
           QStringLiteral("CREATE INDEX games_by_white ON games (white_user_id, ended_at)"),
           QStringLiteral("CREATE INDEX games_by_black ON games (black_user_id, ended_at)")}},

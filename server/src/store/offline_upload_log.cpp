@@ -8,8 +8,8 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE offline_uploads ("
-                         "user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
-                         "uploaded_at INTEGER NOT NULL)"),
+                         "user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+                         "uploaded_at BIGINT NOT NULL)"),
           QStringLiteral(
               "CREATE INDEX offline_uploads_by_user ON offline_uploads (user_id, uploaded_at)"),
           QStringLiteral("CREATE INDEX offline_uploads_by_age ON offline_uploads (uploaded_at)")}},

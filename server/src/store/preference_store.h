@@ -11,6 +11,9 @@ public:
 
     // The stored document, "{}" when there is none.
     QByteArray document(qint64 userId);
+    // The same, inside a transaction that goes on to set it: another transaction changing the
+    // account's document meanwhile waits until this one ends, then reads its result.
+    QByteArray documentForUpdate(qint64 userId);
     void setDocument(qint64 userId, const QByteArray& json);
 
 private:

@@ -9,16 +9,16 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE reports ("
-                         "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                         "reporter_id INTEGER REFERENCES users(id) ON DELETE SET NULL, "
-                         "reported_user_id INTEGER REFERENCES users(id) ON DELETE SET NULL, "
-                         "game_id TEXT, reason TEXT NOT NULL, created_at INTEGER NOT NULL)"),
+                         "id {identity}, "
+                         "reporter_id BIGINT REFERENCES users(id) ON DELETE SET NULL, "
+                         "reported_user_id BIGINT REFERENCES users(id) ON DELETE SET NULL, "
+                         "game_id TEXT, reason TEXT NOT NULL, created_at BIGINT NOT NULL)"),
           QStringLiteral("CREATE INDEX reports_by_reporter ON reports (reporter_id, created_at)"),
           QStringLiteral("CREATE TABLE usage_counts ("
-                         "event TEXT NOT NULL, page TEXT NOT NULL, count INTEGER NOT NULL, "
+                         "event TEXT NOT NULL, page TEXT NOT NULL, count BIGINT NOT NULL, "
                          "PRIMARY KEY (event, page))")}},
         {2,
-         {QStringLiteral("ALTER TABLE usage_counts ADD COLUMN last_counted_at INTEGER NOT NULL "
+         {QStringLiteral("ALTER TABLE usage_counts ADD COLUMN last_counted_at BIGINT NOT NULL "
                          "DEFAULT 0"),
           QStringLiteral("CREATE INDEX usage_counts_by_age ON usage_counts (last_counted_at)")}},
     };

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -34,13 +35,26 @@ private slots:
         const Finished run = runServer({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.isEmpty());
-        for (const char* option :
-             {"--port <N>", "--host, --address <A>", "--data-dir <D>", "--engine <PATH>",
-              "--bot-threads <N>", "--clock-scale <S>", "--ping-ms <N>", "--access-ttl <SECONDS>",
-              "--store-delay-ms <N>", "--refresh-grace-ms <N>", "--prune-interval-ms <N>",
-              "--signup-limit <N/SECONDS>", "--usage-limit <N/SECONDS>",
-              "--offline-quota <PER_DAY/IN_ALL>", "--hash-limit <N>", "--ws-output-limit <BYTES>",
-              "--head-timeout-ms <N>", "--version", "--help"})
+        for (const char* option : {"--port <N>",
+                                   "--host, --address <A>",
+                                   "--data-dir <D>",
+                                   "--database <URL>",
+                                   "--engine <PATH>",
+                                   "--bot-threads <N>",
+                                   "--clock-scale <S>",
+                                   "--ping-ms <N>",
+                                   "--access-ttl <SECONDS>",
+                                   "--store-delay-ms <N>",
+                                   "--refresh-grace-ms <N>",
+                                   "--prune-interval-ms <N>",
+                                   "--signup-limit <N/SECONDS>",
+                                   "--usage-limit <N/SECONDS>",
+                                   "--offline-quota <PER_DAY/IN_ALL>",
+                                   "--hash-limit <N>",
+                                   "--ws-output-limit <BYTES>",
+                                   "--head-timeout-ms <N>",
+                                   "--version",
+                                   "--help"})
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
     }
 
@@ -69,6 +83,12 @@ private slots:
             << QStringList{"--refresh-grace-ms", "-1"} << "bad refresh grace: -1";
         QTest::newRow("signup window")
             << QStringList{"--signup-limit", "10"} << "bad signup limit (N/SECONDS): 10";
+        QTest::newRow("database of another kind")
+            << QStringList{"--database", "mysql://brevane@localhost/brevane"}
+            << "bad database URL: mysql://brevane@localhost/brevane";
+        QTest::newRow("database without a name")
+            << QStringList{"--database", "postgresql://brevane@localhost"}
+            << "bad database URL: postgresql://brevane@localhost";
         QTest::newRow("missing value") << QStringList{"--port"} << "--port";
         QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
         QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";
@@ -83,6 +103,33 @@ private slots:
         QVERIFY2(run.err.startsWith(QLatin1String("brevane-server: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY2(run.err.contains(QLatin1String("--help")), qPrintable(run.err));
+    }
+
+    // The password of a database URL shows neither in the refusal of the URL nor when the
+    // database cannot be reached.
+    void databasePasswordNeverShows_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << "postgresql://brevane:s3cret-pw@localhost/" << 2
+                                 << "bad database URL: postgresql://brevane@localhost/";
+        QTest::newRow("unreachable")
+            << "postgresql://brevane:s3cret-pw@/brevane?host=/nonexistent/socket" << 1
+            << "cannot open the database postgresql://brevane@/brevane?host=/nonexistent/socket";
+    }
+
+    void databasePasswordNeverShows() {
+        QFETCH(QString, url);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir data;
+        const Finished run =
+            runServer({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--database"), url});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QLatin1String("s3cret")));
+        QVERIFY(!run.out.contains(QLatin1String("s3cret")));
     }
 };
 

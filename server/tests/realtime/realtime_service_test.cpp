@@ -443,7 +443,7 @@ private slots:
         pairing->black->move(g, "e7e5");
         QVERIFY(pairing->black->next("mvok"));
 
-        const QString dbPath = QDir(m_server.dataDir()).filePath("brevane.sqlite");
+        const DatabaseUrl dbPath = m_server.database();
         const qint64 blackId = pairing->blackUid.toLongLong();
         if (throughTheService) {
             QString username;

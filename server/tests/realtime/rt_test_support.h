@@ -3,6 +3,7 @@
 // A real brevane-server on a free loopback port, guest sessions from its REST side and scripted
 // WebSocket players that record every message they receive.
 
+#include "../support/test_database.h"
 #include "auth/access_tokens.h"
 #include "auth/signing_secret.h"
 #include "store/account_store.h"
@@ -29,7 +30,8 @@ class ServerProcess {
 public:
     // The service as built, or the program at `program` (a copy or an installed one).
     explicit ServerProcess(QStringList extraArgs = {}, QString program = BREVANE_SERVER_PATH)
-        : m_extra(std::move(extraArgs)), m_program(std::move(program)) {}
+        : m_extra(std::move(extraArgs)), m_program(std::move(program)),
+          m_database(testdb::databaseFor(m_data.path())) {}
     ~ServerProcess() { stop(); }
 
     // Starts on a port the system chooses (the same port again after a restart). What the
@@ -42,7 +44,8 @@ public:
             std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
         });
         QStringList args{"--port", QString::number(m_port), "--data-dir", m_data.path()};
-        m_process->start(m_program, args + m_extra);
+        m_process->start(m_program,
+                         args + testdb::serverArguments(m_database, m_data.path()) + m_extra);
         QByteArray out;
         const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
         for (int i = 0; i < 100; ++i) {
@@ -71,12 +74,14 @@ public:
     quint16 port() const { return m_port; }
     const QByteArray& errorOutput() const { return m_errors; }
     QString dataDir() const { return m_data.path(); }
+    // The service's database, for a test to open beside it.
+    const DatabaseUrl& database() const { return m_database; }
     QUrl wsUrl() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port)); }
 
     // An access token of a new guest account in the service's own storage; with `issuedAt`
     // in the past, one that may have expired.
     QString guestToken(QDateTime issuedAt = {}) const {
-        Database db(m_data.filePath("brevane.sqlite"));
+        Database db(m_database);
         AccountStore accounts(db);
         const Account account = accounts.createGuest();
         AccessTokens tokens(loadOrCreateSigningSecret(m_data.filePath("signing.key")), [issuedAt] {
@@ -90,6 +95,7 @@ private:
     QString m_program;
     QByteArray m_errors;
     QTemporaryDir m_data;
+    DatabaseUrl m_database;
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
 };

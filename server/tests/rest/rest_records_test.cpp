@@ -1,3 +1,5 @@
+#include "auth/access_tokens.h"
+#include "auth/signing_secret.h"
 #include "chess/pgn.h"
 #include "rating/rating_store.h"
 #include "server_fixture.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,6 +30,61 @@ QJsonObject with(QJsonObject draft, const QString& key, const QJsonValue& value)
     else
         draft[key] = value;
     return draft;
+}
+
+// A data folder's database as the service made it before its schema was written for more than one
+// engine (INTEGER milliseconds, REAL ratings), with one player's rows in it.
+void writeFormerDatabase(const QString& path) {
+    Database db(path);
+    for (const char* sql :
+         {"CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT NOT NULL, "
+          "username_key TEXT NOT NULL UNIQUE, email TEXT, email_key TEXT UNIQUE, password_hash "
+          "TEXT, is_guest INTEGER NOT NULL, created_at INTEGER NOT NULL)",
+          "CREATE TABLE ratings (user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE "
+          "CASCADE, category TEXT NOT NULL, rating REAL NOT NULL, rd REAL NOT NULL, volatility "
+          "REAL NOT NULL, games_played INTEGER NOT NULL, updated_at INTEGER NOT NULL, PRIMARY "
+          "KEY (user_id, category))",
+          "CREATE INDEX ratings_by_category ON ratings (category, rating)",
+          "CREATE TABLE games (id TEXT PRIMARY KEY, white_user_id INTEGER, black_user_id "
+          "INTEGER, white_bot_level INTEGER, black_bot_level INTEGER, white_left_name TEXT, "
+          "black_left_name TEXT, white_rating_before INTEGER, white_rating_after INTEGER, "
+          "black_rating_before INTEGER, black_rating_after INTEGER, time_control TEXT NOT NULL, "
+          "category TEXT NOT NULL, moves TEXT NOT NULL, result TEXT NOT NULL, end_reason TEXT "
+          "NOT NULL, rated INTEGER NOT NULL, started_at INTEGER NOT NULL, ended_at INTEGER NOT "
+          "NULL, uploader_id INTEGER, client_game_id TEXT, UNIQUE (uploader_id, "
+          "client_game_id))",
+          "CREATE INDEX games_by_white ON games (white_user_id, ended_at)",
+          "CREATE INDEX games_by_black ON games (black_user_id, ended_at)",
+          "CREATE TABLE offline_uploads (user_id INTEGER NOT NULL REFERENCES users(id) ON "
+          "DELETE CASCADE, uploaded_at INTEGER NOT NULL)",
+          "CREATE TABLE refresh_tokens (token_hash TEXT PRIMARY KEY, family TEXT NOT NULL, "
+          "user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, used INTEGER NOT "
+          "NULL DEFAULT 0, expires_at INTEGER NOT NULL, used_at INTEGER)",
+          "CREATE TABLE preferences (user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE "
+          "CASCADE, document TEXT NOT NULL, updated_at INTEGER NOT NULL)",
+          "CREATE TABLE reports (id INTEGER PRIMARY KEY AUTOINCREMENT, reporter_id INTEGER "
+          "REFERENCES users(id) ON DELETE SET NULL, reported_user_id INTEGER REFERENCES "
+          "users(id) ON DELETE SET NULL, game_id TEXT, reason TEXT NOT NULL, created_at INTEGER "
+          "NOT NULL)",
+          "CREATE TABLE usage_counts (event TEXT NOT NULL, page TEXT NOT NULL, count INTEGER "
+          "NOT NULL, last_counted_at INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (event, page))",
+          "CREATE TABLE live_games (id TEXT PRIMARY KEY, time_control TEXT NOT NULL, "
+          "clock_scale REAL NOT NULL, white_uid TEXT NOT NULL, white_bot INTEGER NOT NULL, "
+          "black_uid TEXT NOT NULL, black_bot INTEGER NOT NULL, moves TEXT NOT NULL, white_ms "
+          "INTEGER NOT NULL, black_ms INTEGER NOT NULL, seq INTEGER NOT NULL, started_at "
+          "INTEGER NOT NULL)",
+          "INSERT INTO schema_migrations (module, version) VALUES ('accounts', 1), "
+          "('ratings', 1), ('games', 1), ('offline_uploads', 1), ('sessions', 1), "
+          "('sessions', 2), ('preferences', 1), ('reports', 1), ('reports', 2), "
+          "('live_games', 1)",
+          "INSERT INTO users VALUES (7, 'Keeper', 'keeper', NULL, NULL, NULL, 1, "
+          "1767225600000)",
+          "INSERT INTO ratings VALUES (7, 'blitz', 1612.4, 80.2, 0.06, 30, 1767225600000)",
+          "INSERT INTO preferences VALUES (7, '{\"bot_level\":5}', 1767225600000)",
+          "INSERT INTO games VALUES ('g-1', 7, NULL, NULL, 4, NULL, NULL, 1600, 1612, NULL, "
+          "NULL, '', 'blitz', 'e2e4 e7e5', '1-0', 'resignation', 0, 1767225600000, "
+          "1767225660000, 7, 'c-1')"})
+        db.exec(QString::fromLatin1(sql));
 }
 
 } // namespace
@@ -53,7 +111,7 @@ private:
         QVERIFY(file.commit());
     }
     std::unique_ptr<Database> openDatabase() {
-        return std::make_unique<Database>(QDir(m_server.dataDir()).filePath("brevane.sqlite"));
+        return std::make_unique<Database>(m_server.database());
     }
 
 private slots:
@@ -281,6 +339,33 @@ private slots:
         QCOMPARE(bot["rating_delta_sum"].toInt(), 0);
         QCOMPARE(bot["bot_level"].toInt(), 3);
         QVERIFY(bot["opponent_key"].isString());
+    }
+
+    // A data folder kept from before opens as it was: its rows read as they did, and it takes
+    // new ones.
+    void formerDataFolderKeepsItsRows() {
+        QTemporaryDir kept;
+        const QString path = QDir(kept.path()).filePath("brevane.sqlite");
+        writeFormerDatabase(path);
+        ServerProcess server(DatabaseUrl::sqliteFile(path), {});
+        QVERIFY(server.start());
+        const AccessTokens tokens(
+            loadOrCreateSigningSecret(QDir(server.dataDir()).filePath("signing.key")));
+        const QString access = tokens.issue(TokenSubject{7, true});
+
+        const QJsonArray ratings = server.get("/api/v1/me/ratings", access).at("ratings").toArray();
+        QCOMPARE(ratings.size(), 4);
+        const QJsonObject blitz = ratings[1].toObject();
+        QCOMPARE(blitz["category"].toString(), QString("blitz"));
+        QCOMPARE(blitz["rating"].toDouble(), 1612.4);
+        QCOMPARE(blitz["games_played"].toInt(), 30);
+        QCOMPARE(server.get("/api/v1/me/preferences", access).at("bot_level").toInt(), 5);
+        const QJsonArray games = server.get("/api/v1/me/games", access).at("games").toArray();
+        QCOMPARE(games.size(), 1);
+        QCOMPARE(games[0].toObject()["ended_at"].toString(), QString("2026-01-01T00:01:00.000Z"));
+        QCOMPARE(server.post("/api/v1/me/games/offline", foolsMate, access).status, 200);
+        const Session fresh = sessionFrom(server.post("/api/v1/guest", {}));
+        QCOMPARE(fresh.userId, QString("8"));
     }
 
     void ratingsStartProvisional() {

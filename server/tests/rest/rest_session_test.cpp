@@ -179,7 +179,7 @@ private slots:
                                 {"end_reason", "checkmate"}};
         QCOMPARE(m_server.post("/api/v1/me/games/offline", draft, session.access).status, 200);
         {
-            Database db(QDir(m_server.dataDir()).filePath("brevane.sqlite"));
+            Database db(m_server.database());
             AccountStore accounts(db);
             RatingStore ratings(db);
             ratings.recordResultAgainst(session.userId.toLongLong(), "blitz", {1700, 60, 0.06},
@@ -311,7 +311,7 @@ private slots:
 
     void expiredCredentialsArePrunedWhileRunning() {
         const Session session = guestOf(m_quick);
-        const QString path = QDir(m_quick.dataDir()).filePath("brevane.sqlite");
+        const DatabaseUrl path = m_quick.database();
         const auto rows = [&path](const QString& hash) {
             Database db(path);
             return db.scalar("SELECT COUNT(*) FROM refresh_tokens WHERE token_hash = ?", {hash})
@@ -401,7 +401,7 @@ private slots:
             sessionFrom(registerAccount("leaves_soon", "leaves@example.com", "12345678"));
         const Session stayer = guest();
         {
-            Database db(QDir(m_server.dataDir()).filePath("brevane.sqlite"));
+            Database db(m_server.database());
             AccountStore accounts(db);
             GameStore games(db);
             FinishedGame game;

@@ -1,5 +1,7 @@
 #include "server_fixture.h"
 
+#include "../support/test_database.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,7 +22,13 @@ QList<QByteArray> HttpReply::headerValues(const QByteArray& name) const {
     return values;
 }
 
-ServerProcess::ServerProcess(QStringList extraArgs) : m_extraArgs(std::move(extraArgs)) {
+ServerProcess::ServerProcess(QStringList extraArgs)
+    : m_extraArgs(std::move(extraArgs)), m_database(testdb::databaseFor(m_data.path())) {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+ServerProcess::ServerProcess(DatabaseUrl database, QStringList extraArgs)
+    : m_extraArgs(std::move(extraArgs)), m_database(std::move(database)) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -29,13 +37,21 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start(const QStringList& options) {
+    return launch(options) && waitUntilListening();
+}
+
+bool ServerProcess::launch(const QStringList& options) {
     m_process.start(QStringLiteral(BREVANE_SERVER_PATH),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--data-dir"), m_data.path()} +
-                        m_extraArgs + options);
-    if (!m_process.waitForStarted(10000)) return false;
+                        testdb::serverArguments(m_database, m_data.path()) + m_extraArgs + options);
+    m_launchedAt = m_output.size();
+    return m_process.waitForStarted(10000);
+}
+
+bool ServerProcess::waitUntilListening() {
     static const QRegularExpression listening(QStringLiteral("listening on [^\\n]*:(\\d+)"));
-    const qsizetype from = m_output.size();
+    const qsizetype from = m_launchedAt;
     while (m_process.waitForReadyRead(20000)) {
         m_output += m_process.readAll();
         const auto match = listening.match(QString::fromUtf8(m_output.mid(from)));
@@ -76,21 +92,26 @@ QList<HttpReply>
 ServerProcess::requestTogether(int count, const QByteArray& method, const QString& pathAndQuery,
                                const QByteArray& body,
                                const QList<QPair<QByteArray, QByteArray>>& headers) {
-    QNetworkRequest request(
-        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery)));
-    // Cookies are the tests' business: nothing stored or added behind their back.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
+    return sendTogether(
+        QList<PlannedRequest>(count, PlannedRequest{m_port, method, pathAndQuery, body, headers}));
+}
+
+QList<HttpReply> sendTogether(const QList<PlannedRequest>& planned) {
     // One manager per request: each has connections of its own.
     std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
     QList<QNetworkReply*> replies;
     QEventLoop loop;
-    int open = count;
-    for (int i = 0; i < count; ++i) {
+    qsizetype open = planned.size();
+    for (const PlannedRequest& one : planned) {
+        QNetworkRequest request(
+            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(one.port).arg(one.pathAndQuery)));
+        // Cookies are the tests' business: nothing stored or added behind their back.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        for (const auto& [name, value] : one.headers)
+            request.setRawHeader(name, value);
         managers.push_back(std::make_unique<QNetworkAccessManager>());
-        QNetworkReply* reply = managers.back()->sendCustomRequest(request, method, body);
+        QNetworkReply* reply = managers.back()->sendCustomRequest(request, one.method, one.body);
         QObject::connect(reply, &QNetworkReply::finished, &loop, [&loop, &open] {
             if (--open == 0) loop.quit();
         });
