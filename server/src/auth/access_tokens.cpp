@@ -8,7 +8,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kTokenBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 std::optional<Json> decodePart(QByteArrayView part) {
     const auto decoded = QByteArray::fromBase64Encoding(
@@ -41,14 +41,15 @@ QByteArray AccessTokens::sign(QByteArrayView signingInput) const {
 }
 
 QString AccessTokens::issue(const TokenSubject& subject) const {
-    static const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(b64);
+    static const QByteArray header =
+        QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(kTokenBase64);
     const qint64 issuedAt = now();
     Json claims = {
         {"sub", std::to_string(subject.userId)}, {"iat", issuedAt}, {"exp", issuedAt + m_lifetime}};
     if (subject.guest) claims["guest"] = true;
-    const QByteArray payload = QByteArray::fromStdString(claims.dump()).toBase64(b64);
+    const QByteArray payload = QByteArray::fromStdString(claims.dump()).toBase64(kTokenBase64);
     const QByteArray input = header + '.' + payload;
-    return QString::fromLatin1(input + '.' + sign(input).toBase64(b64));
+    return QString::fromLatin1(input + '.' + sign(input).toBase64(kTokenBase64));
 }
 
 TokenCheck AccessTokens::verify(QByteArrayView token) const {
@@ -59,7 +60,8 @@ TokenCheck AccessTokens::verify(QByteArrayView token) const {
         return check;
     // The signature has one spelling: base64url without padding, in its canonical form. Its
     // text is compared with the expected one, so no other spelling of the same bytes passes.
-    if (!sameBytes(token.sliced(last + 1), sign(token.first(last)).toBase64(b64))) return check;
+    if (!sameBytes(token.sliced(last + 1), sign(token.first(last)).toBase64(kTokenBase64)))
+        return check;
     const auto header = decodePart(token.first(first));
     const auto claims = decodePart(token.sliced(first + 1, last - first - 1));
     if (!header || !claims || header->value("alg", Json()) != "HS256") return check;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& sessionMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE refresh_tokens ("
@@ -28,12 +28,12 @@ const std::vector<Migration>& migrations() {
 // A chain longer than this within one grace is no overlap of requests.
 constexpr int maxChainSteps = 64;
 
-constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kCredentialBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 QString randomToken() {
     QByteArray bytes(32, '\0');
     randombytes_buf(bytes.data(), static_cast<size_t>(bytes.size()));
-    return QString::fromLatin1(bytes.toBase64(b64));
+    return QString::fromLatin1(bytes.toBase64(kCredentialBase64));
 }
 
 QString hashOf(const QString& token) {
@@ -57,14 +57,14 @@ RefreshSessions::RefreshSessions(Database& db, const QByteArray& secret, qint64 
       m_key(QMessageAuthenticationCode::hash("brevane refresh successor", secret,
                                              QCryptographicHash::Sha256)),
       m_graceMs(graceMs) {
-    m_db.migrate(QStringLiteral("sessions"), migrations());
+    m_db.migrate(QStringLiteral("sessions"), sessionMigrations());
     prune();
 }
 
 QString RefreshSessions::successorOf(const QString& token) const {
     return QString::fromLatin1(
         QMessageAuthenticationCode::hash(token.toLatin1(), m_key, QCryptographicHash::Sha256)
-            .toBase64(b64));
+            .toBase64(kCredentialBase64));
 }
 
 void RefreshSessions::insert(const QString& token, qint64 userId, const QString& family) {

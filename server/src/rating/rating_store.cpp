@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& ratingMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE ratings ("
@@ -44,7 +44,7 @@ QString RatingStore::categoryForTimeControl(const QString& timeControl) {
 }
 
 RatingStore::RatingStore(Database& db) : m_db(db) {
-    m_db.migrate(QStringLiteral("ratings"), migrations());
+    m_db.migrate(QStringLiteral("ratings"), ratingMigrations());
 }
 
 CategoryRating RatingStore::rating(qint64 userId, const QString& category) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& accountMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE users ("
@@ -30,7 +30,7 @@ qint64 nowMs() {
 } // namespace
 
 AccountStore::AccountStore(Database& db) : m_db(db) {
-    m_db.migrate(QStringLiteral("accounts"), migrations());
+    m_db.migrate(QStringLiteral("accounts"), accountMigrations());
 }
 
 std::optional<Account> AccountStore::one(QSqlQuery query) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& gameMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE games ("
@@ -63,7 +63,7 @@ QString GameStore::deletedPlayerName() {
 }
 
 GameStore::GameStore(Database& db) : m_db(db) {
-    m_db.migrate(QStringLiteral("games"), migrations());
+    m_db.migrate(QStringLiteral("games"), gameMigrations());
 }
 
 QString GameStore::store(const FinishedGame& game) {

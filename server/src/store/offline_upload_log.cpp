@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& uploadLogMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE offline_uploads ("
@@ -20,7 +20,7 @@ const std::vector<Migration>& migrations() {
 } // namespace
 
 OfflineUploadLog::OfflineUploadLog(Database& db) : m_db(db) {
-    m_db.migrate(QStringLiteral("offline_uploads"), migrations());
+    m_db.migrate(QStringLiteral("offline_uploads"), uploadLogMigrations());
 }
 
 std::optional<qint64> OfflineUploadLog::waitBeforeNext(qint64 userId, int perDay, qint64 nowMs) {

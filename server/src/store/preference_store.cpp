@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& preferenceMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE preferences ("
@@ -17,7 +17,7 @@ const std::vector<Migration>& migrations() {
 } // namespace
 
 PreferenceStore::PreferenceStore(Database& db) : m_db(db) {
-    m_db.migrate(QStringLiteral("preferences"), migrations());
+    m_db.migrate(QStringLiteral("preferences"), preferenceMigrations());
 }
 
 QByteArray PreferenceStore::document(qint64 userId) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::vector<Migration>& migrations() {
+const std::vector<Migration>& reportMigrations() {
     static const std::vector<Migration> list = {
         {1,
          {QStringLiteral("CREATE TABLE reports ("
@@ -29,7 +29,7 @@ const std::vector<Migration>& migrations() {
 
 ReportStore::ReportStore(Database& db, qsizetype maxUsageRows)
     : m_db(db), m_maxUsageRows(std::max<qsizetype>(1, maxUsageRows)) {
-    m_db.migrate(QStringLiteral("reports"), migrations());
+    m_db.migrate(QStringLiteral("reports"), reportMigrations());
 }
 
 void ReportStore::add(qint64 reporterId, qint64 reportedUserId, const QString& gameId,
