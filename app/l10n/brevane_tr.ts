@@ -302,8 +302,8 @@
         <translation>Misafir olarak oynuyorsunuz</translation>
     </message>
     <message>
-        <source>Welcome back, </source>
-        <translation>Tekrar hoş geldin, </translation>
+        <source>Welcome back, %1</source>
+        <translation>Tekrar hoş geldin, %1</translation>
     </message>
     <message>
         <source>Welcome</source>
@@ -318,8 +318,8 @@
         <translation>Puanın</translation>
     </message>
     <message>
-        <source>Guest</source>
-        <translation>Misafir</translation>
+        <source>Your rating · Guest</source>
+        <translation>Puanın · Misafir</translation>
     </message>
     <message>
         <source>Play</source>
@@ -717,33 +717,6 @@
     </message>
 </context>
 <context>
-    <name>GameActionRow</name>
-    <message>
-        <source>Abort</source>
-        <translation>İptal et</translation>
-    </message>
-    <message>
-        <source>Take back</source>
-        <translation>Hamleyi geri al</translation>
-    </message>
-    <message>
-        <source>New game</source>
-        <translation>Yeni oyun</translation>
-    </message>
-    <message>
-        <source>Flip board</source>
-        <translation>Tahtayı çevir</translation>
-    </message>
-    <message>
-        <source>Resign</source>
-        <translation>Terk et</translation>
-    </message>
-    <message>
-        <source>Offer draw</source>
-        <translation>Beraberlik teklif et</translation>
-    </message>
-</context>
-<context>
     <name>GameConnectionFailedView</name>
     <message>
         <source>Cannot reach the server</source>
@@ -838,25 +811,6 @@
     <message>
         <source>Black</source>
         <translation>Siyah</translation>
-    </message>
-</context>
-<context>
-    <name>GameStripActionIcons</name>
-    <message>
-        <source>Abort</source>
-        <translation>İptal et</translation>
-    </message>
-    <message>
-        <source>Take back</source>
-        <translation>Hamleyi geri al</translation>
-    </message>
-    <message>
-        <source>Resign</source>
-        <translation>Terk et</translation>
-    </message>
-    <message>
-        <source>Offer draw</source>
-        <translation>Beraberlik teklif et</translation>
     </message>
 </context>
 <context>
@@ -991,12 +945,12 @@
 <context>
     <name>PortraitSideStrip</name>
     <message>
-        <source>Moves</source>
-        <translation>Hamleler</translation>
+        <source>Moves: %1</source>
+        <translation>Hamleler: %1</translation>
     </message>
     <message>
-        <source>No moves yet</source>
-        <translation>Henüz hamle yok</translation>
+        <source>Moves: No moves yet</source>
+        <translation>Hamleler: Henüz hamle yok</translation>
     </message>
 </context>
 <context>
@@ -1123,6 +1077,42 @@
 <context>
     <name>GameBoardState</name>
     <message>
+        <source>New game</source>
+        <translation>Yeni oyun</translation>
+    </message>
+    <message>
+        <source>Flip board</source>
+        <translation>Tahtayı çevir</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analiz et</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Ana sayfa</translation>
+    </message>
+    <message>
+        <source>Resign</source>
+        <translation>Terk et</translation>
+    </message>
+    <message>
+        <source>Take back</source>
+        <translation>Hamleyi geri al</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>İptal et</translation>
+    </message>
+    <message>
+        <source>Offer draw</source>
+        <translation>Beraberlik teklif et</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Siz</translation>
+    </message>
+    <message>
         <source>Move %1 of %2</source>
         <translation>Hamle %1 / %2</translation>
     </message>
@@ -1139,8 +1129,8 @@
         <translation>Rakip bekleniyor</translation>
     </message>
     <message>
-        <source>Rating </source>
-        <translation>Puan </translation>
+        <source>Rating %1</source>
+        <translation>Puan %1</translation>
     </message>
     <message>
         <source>Game</source>
@@ -1198,16 +1188,12 @@
         <translation>Bekleyen bir oyuncu varsa onunla, yoksa botla eşleştirir.</translation>
     </message>
     <message>
-        <source> min + </source>
-        <translation> dk + hamle başına </translation>
+        <source>%1 min + %2 sec per move</source>
+        <translation>%1 dk + hamle başına %2 sn</translation>
     </message>
     <message>
-        <source> sec per move</source>
-        <translation> sn</translation>
-    </message>
-    <message>
-        <source> min, no increment</source>
-        <translation> dk, artış yok</translation>
+        <source>%1 min, no increment</source>
+        <translation>%1 dk, artış yok</translation>
     </message>
     <message>
         <source>Beginner</source>
@@ -1307,9 +1293,11 @@
         <source>Draw</source>
         <translation>Beraberlik</translation>
     </message>
-    <message>
-        <source>%1 games · %2W %3L %4D</source>
-        <translation>%1 maç · %2G %3M %4B</translation>
+    <message numerus="yes">
+        <source>%n games · %1W %2L %3D</source>
+        <translation>
+            <numerusform>%n maç · %1G %2M %3B</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1435,9 +1423,11 @@
         <source>No rated games yet</source>
         <translation>Henüz puanlı oyun yok</translation>
     </message>
-    <message>
-        <source>%1 games</source>
-        <translation>%1 oyun</translation>
+    <message numerus="yes">
+        <source>%n games</source>
+        <translation>
+            <numerusform>%n oyun</numerusform>
+        </translation>
     </message>
     <message>
         <source>provisional</source>
@@ -1520,12 +1510,12 @@
         <translation>at</translation>
     </message>
     <message>
-        <source>checkmate</source>
-        <translation>mat</translation>
+        <source>%1, checkmate</source>
+        <translation>%1, mat</translation>
     </message>
     <message>
-        <source>check</source>
-        <translation>şah</translation>
+        <source>%1, check</source>
+        <translation>%1, şah</translation>
     </message>
     <message>
         <source>castles queenside</source>
@@ -1540,20 +1530,8 @@
         <translation>%1 %2 karesini alır</translation>
     </message>
     <message>
-        <source>promotes to %1</source>
-        <translation>%1 olur</translation>
-    </message>
-    <message>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <source>Castles kingside</source>
-        <translation>Kısa rok</translation>
-    </message>
-    <message>
-        <source>Castles queenside</source>
-        <translation>Uzun rok</translation>
+        <source>%1 promotes to %2</source>
+        <translation>%1, %2 olur</translation>
     </message>
     <message>
         <source>%1 %2</source>
@@ -1950,6 +1928,13 @@
     <message>
         <source>White's chances over the game; click a point to see that position.</source>
         <translation>Beyazın oyun boyunca şansı; o konumu görmek için bir noktaya tıklayın.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayerName</name>
+    <message>
+        <source>Guest %1</source>
+        <translation>Misafir %1</translation>
     </message>
 </context>
 </TS>

@@ -39,14 +39,9 @@ QString SpokenMove::fromSan(const QString& san) {
     // Annotation marks are not read out.
     while (!move.isEmpty() && (move.back() == u'!' || move.back() == u'?'))
         move.chop(1);
-    QString ending;
-    if (move.endsWith(u'#')) {
-        ending = tr("checkmate");
-        move.chop(1);
-    } else if (move.endsWith(u'+')) {
-        ending = tr("check");
-        move.chop(1);
-    }
+    const bool mate = move.endsWith(u'#');
+    const bool check = move.endsWith(u'+');
+    if (mate || check) move.chop(1);
     QString words;
     if (move == QLatin1String("O-O-O") || move == QLatin1String("0-0-0")) {
         words = tr("castles queenside");
@@ -69,10 +64,21 @@ QString SpokenMove::fromSan(const QString& san) {
         from.remove(u'x');
         words = name;
         if (!from.isEmpty()) words += u' ' + from;
-        words = capture ? tr("%1 takes %2").arg(words, target) : words + u' ' + target;
-        if (!promotion.isEmpty()) words += u' ' + tr("promotes to %1").arg(promotion);
+        if (capture)
+            //: A move read aloud: %1 the piece (with the file or rank that tells it apart),
+            //: %2 the square of the piece it takes.
+            words = tr("%1 takes %2").arg(words, target);
+        else
+            //: A move read aloud: %1 the piece (with the file or rank that tells it apart),
+            //: %2 the square it goes to.
+            words = tr("%1 %2").arg(words, target);
+        //: A move read aloud: %1 the pawn's move, %2 the piece it becomes.
+        if (!promotion.isEmpty()) words = tr("%1 promotes to %2").arg(words, promotion);
     }
-    if (!ending.isEmpty()) words += QStringLiteral(", ") + ending;
+    //: A move read aloud that mates; %1 is the move.
+    if (mate) return tr("%1, checkmate").arg(words);
+    //: A move read aloud that gives check; %1 is the move.
+    if (check) return tr("%1, check").arg(words);
     return words;
 }
 

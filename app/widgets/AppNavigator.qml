@@ -56,6 +56,8 @@ StackView {
             return { settings: nav.settings, session: nav.session }
         case "/analysis":
             return { settings: nav.settings, navigator: nav }
+        case "/game":
+            return { navigator: nav }
         }
         return {}
     }

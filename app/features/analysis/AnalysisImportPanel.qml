@@ -37,7 +37,7 @@ ColumnLayout {
                 radius: Theme.fieldRadius
                 color: Theme.fieldFill
                 border.width: field.activeFocus ? 2 : 1
-                border.color: field.activeFocus ? Theme.focusColor : Theme.colors.outlineVariant
+                border.color: field.activeFocus ? Theme.colors.primary : Theme.colors.outlineVariant
             }
         }
     }

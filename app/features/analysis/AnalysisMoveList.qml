@@ -53,7 +53,7 @@ FocusScope {
         color: "transparent"
         radius: 6
         border.width: 2
-        border.color: Theme.focusColor
+        border.color: Theme.colors.primary
     }
     Flickable {
         id: flick

@@ -13,6 +13,8 @@ Page {
     property GameScreenState injectedState: null
     // The route this page stands for when the navigator shows it as one.
     property string routeName
+    // The navigator that shows this page; none when a test shows it alone.
+    property var navigator
     readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
 
@@ -29,6 +31,12 @@ Page {
             gameOver.present(result, reason, rating, report)
         }
         function onLeaveRequested() { root.leave() }
+    }
+
+    // Opens the finished game on the analysis board, above this screen.
+    function analyse(pgn) {
+        if (root.navigator)
+            root.navigator.openAnalysis(pgn)
     }
 
     // Back to the home route: pop until "/home" or the first route.
@@ -89,6 +97,7 @@ Page {
             transform: Translate { id: slide }
 
             Loader {
+                id: bodyLoader
                 anchors.fill: parent
                 sourceComponent: {
                     switch (bodyHolder.shownKey) {
@@ -157,6 +166,9 @@ Page {
             onOfferDraw: root.screenState.controller.offerDraw()
             onAcceptDraw: root.screenState.controller.acceptDraw()
             onDeclineDraw: root.screenState.controller.declineDraw()
+            onPlayAgain: root.screenState.newGameAfterResult()
+            onAnalyse: pgn => root.analyse(pgn)
+            onBackHome: root.leave()
         }
     }
 
@@ -168,9 +180,11 @@ Page {
         anchors.bottomMargin: 24
     }
 
+    // Centred on the board, so that it covers the finished position and not the side panel.
     GameOverDialog {
         id: gameOver
-        parent: Overlay.overlay
+        parent: bodyLoader.item && bodyLoader.item.boardArea ? bodyLoader.item.boardArea
+                                                              : Overlay.overlay
         onReportPlayer: report.ask()
         onBackHome: root.leave()
         onNewGame: root.screenState.newGameAfterResult()

@@ -6,13 +6,23 @@
 #include "features/game/move_list_rows.h"
 #include "features/game/quick_chat.h"
 #include "l10n/app_localizations.h"
+#include "services/game_pgn.h"
 #include "services/game_presentation.h"
+#include "services/player_name.h"
+
+#include <QDateTime>
 
 bool clockIsLow(std::optional<qint64> milliseconds) {
     return milliseconds.has_value() && *milliseconds <= 30000;
 }
 
-GameBoardState::GameBoardState(QObject* parent) : QObject(parent) {}
+GameBoardState::GameBoardState(QObject* parent) : QObject(parent) {
+    // The texts follow a change of language made during the game.
+    connect(AppLocalizations::instance(), &AppLocalizations::localeChanged, this, [this] {
+        refreshActions();
+        emit changed();
+    });
+}
 
 void GameBoardState::setController(GameController* controller) {
     if (m_controller == controller) return;
@@ -25,9 +35,11 @@ void GameBoardState::setController(GameController* controller) {
             const bool nowOffline = offline();
             if (m_wasOffline && !nowOffline) m_offlineBannerDismissed = false;
             m_wasOffline = nowOffline;
+            refreshActions();
             emit changed();
         });
     }
+    refreshActions();
     emit changed();
 }
 
@@ -134,7 +146,10 @@ QString GameBoardState::opponentName() const {
     const auto& uid = m_controller->opponentUid();
     if (!uid) return tr("Waiting for opponent");
     if (*uid == QLatin1String("bot")) return tr("Brevane Bot");
-    return *uid;
+    // The account id is no name: until the service has named the opponent, or when it does not,
+    // the card says who it is by role.
+    const QString& name = m_controller->opponentName();
+    return name.isEmpty() ? tr("Opponent") : PlayerName::shown(name);
 }
 
 QString GameBoardState::opponentClock() const {
@@ -151,7 +166,8 @@ bool GameBoardState::opponentActive() const {
 
 QString GameBoardState::opponentRatingText() const {
     if (!m_controller || !m_controller->opponentRating()) return {};
-    return tr("Rating ") + QString::number(*m_controller->opponentRating());
+    //: A player card's rating line; %1 is the rating.
+    return tr("Rating %1").arg(*m_controller->opponentRating());
 }
 
 QString GameBoardState::userClock() const {
@@ -168,7 +184,8 @@ bool GameBoardState::userActive() const {
 
 QString GameBoardState::userRatingText() const {
     if (!m_controller || !m_controller->playerRating()) return {};
-    return tr("Rating ") + QString::number(*m_controller->playerRating());
+    //: A player card's rating line; %1 is the rating.
+    return tr("Rating %1").arg(*m_controller->playerRating());
 }
 
 // ---- Side panel ----
@@ -195,6 +212,56 @@ QStringList GameBoardState::tabs() const {
     const bool chat = !local() && !bot() && m_controller && !m_controller->opponentIsBot();
     if (chat) tabs << QStringLiteral("chat");
     return tabs;
+}
+
+void GameBoardState::refreshActions() {
+    QVariantList actions = currentActions();
+    if (actions == m_actions) return;
+    m_actions = std::move(actions);
+    emit actionsChanged();
+}
+
+QVariantList GameBoardState::currentActions() const {
+    if (!m_controller) return {};
+    QVariantList list;
+    const auto add = [&list](const char* id, const char* icon, const QString& label) {
+        list.append(QVariantMap{{QStringLiteral("id"), QLatin1String(id)},
+                                {QStringLiteral("icon"), QLatin1String(icon)},
+                                {QStringLiteral("label"), label}});
+    };
+    if (local()) {
+        add("newGame", "refresh", tr("New game"));
+        add("flip", "rotate", tr("Flip board"));
+    } else if (m_controller->result()) {
+        add("playAgain", "refresh", tr("New game"));
+        //: Opens the finished game on the analysis board.
+        add("analyse", "search", tr("Analyse"));
+        add("backHome", "home", tr("Home"));
+    } else if (bot()) {
+        add("resign", "flag", tr("Resign"));
+        if (m_controller->canTakeBack()) add("takeBack", "undo", tr("Take back"));
+    } else {
+        if (m_controller->canAbort()) add("abort", "close", tr("Abort"));
+        add("resign", "flag", tr("Resign"));
+        add("offerDraw", "handshake", tr("Offer draw"));
+    }
+    return list;
+}
+
+QString GameBoardState::finishedGamePgn() const {
+    if (!m_controller || !m_controller->result()) return {};
+    services::GameRecord record;
+    record.moves = m_controller->playedUciMoves();
+    record.gameResult = *m_controller->result();
+    record.endReason = m_controller->reason().value_or(QString());
+    if (!offline()) record.entry.timeControl = m_controller->timeControl();
+    record.asWhite = m_controller->playerSide() == 0;
+    //: The player's own name in a game's PGN, as on the player's card.
+    const QString you = tr("You");
+    record.whiteName = record.asWhite ? you : opponentName();
+    record.blackName = record.asWhite ? opponentName() : you;
+    record.startedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return GamePgn::text(record);
 }
 
 QString GameBoardState::statusText() const {

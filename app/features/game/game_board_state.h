@@ -87,6 +87,7 @@ class GameBoardState : public QObject {
     Q_PROPERTY(QStringList chatMessages READ chatMessages NOTIFY changed)
     Q_PROPERTY(QVariantList chatChips READ chatChips CONSTANT)
     Q_PROPERTY(bool stripActionsShown READ stripActionsShown NOTIFY changed)
+    Q_PROPERTY(QVariantList actions READ actions NOTIFY actionsChanged)
 
 public:
     explicit GameBoardState(QObject* parent = nullptr);
@@ -104,6 +105,9 @@ public:
     QVariantList boardMoves() const;
     // The castling hints for the selected square (-1: none), for the overlay.
     Q_INVOKABLE QVariantList castlingHints(int selectedSquare) const;
+    // The finished game in PGN for the analysis board, the players named as on their cards;
+    // "" while the game goes on.
+    Q_INVOKABLE QString finishedGamePgn() const;
 
     QString layout() const;
     bool wide() const { return m_width >= 1000; }
@@ -153,11 +157,20 @@ public:
     QStringList chatMessages() const;
     static QVariantList chatChips();
     bool stripActionsShown() const { return portrait() && !local(); }
+    // What the player can do now, in order, each {id, icon, label}: a local game → "newGame",
+    // "flip"; a finished bot or online game → "playAgain", "analyse", "backHome"; a bot game →
+    // "resign", and "takeBack" while there is a move to take back; an online game → "abort"
+    // until both sides have moved, "resign", "offerDraw". Announced only when it changes, so
+    // that the buttons (and the keyboard focus on one) stay while the game goes on.
+    QVariantList actions() const { return m_actions; }
 
 signals:
     void changed();
+    void actionsChanged();
 
 private:
+    QVariantList currentActions() const;
+    void refreshActions();
     bool online() const;
     bool connectionLost() const;
     bool drawBannerWanted() const;
@@ -173,6 +186,7 @@ private:
     qreal m_height = 0;
     bool m_offlineBannerDismissed = false;
     bool m_wasOffline = false;
+    QVariantList m_actions;
 };
 
 // A clock at or below 30 s shows in the error colour.

@@ -347,6 +347,9 @@ const std::optional<QString>& GameController::opponentUid() const {
 const std::optional<int>& GameController::opponentRating() const {
     return m_online->opponentRating();
 }
+const QString& GameController::opponentName() const {
+    return m_online->opponentName();
+}
 const std::optional<QString>& GameController::lastCode() const {
     return m_online->lastCode();
 }

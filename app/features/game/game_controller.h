@@ -187,6 +187,7 @@ public:
     const std::optional<QString>& opponentUid() const;
     bool opponentIsBot() const { return opponentUid() == QStringLiteral("bot"); }
     const std::optional<int>& opponentRating() const;
+    const QString& opponentName() const;
     const std::optional<int>& playerRating() const { return m_playerRating; }
     const std::optional<QString>& lastCode() const;
     const std::optional<QString>& result() const { return m_live.result; }

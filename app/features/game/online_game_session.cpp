@@ -140,6 +140,7 @@ void OnlineGameSession::resetGame() {
     m_seq.reset();
     m_opponentUid.reset();
     m_opponentRating.reset();
+    m_opponentName.clear();
     m_lastCode.reset();
     m_serverMoves.clear();
     m_quickChat.clear();
@@ -281,6 +282,7 @@ void OnlineGameSession::onWsEvent(const WsServerEventPtr& event) {
         const auto& found = event->as<WsMatchmakingFoundEvent>()->payload();
         m_matchmakingStatus = MatchmakingStatus::matched;
         m_gameId = found.g;
+        if (m_opponentUid != found.uid) m_opponentName.clear();
         m_opponentUid = found.uid;
         takeSide(found.side == QStringLiteral("b") ? 1 : 0);
         m_ws->trackGame(found.g, m_seq);
@@ -308,6 +310,7 @@ void OnlineGameSession::onWsEvent(const WsServerEventPtr& event) {
     case WsEventKind::opponent: {
         const auto& opponent = event->as<WsOpponentEvent>()->payload();
         m_opponentUid = opponent.uid;
+        m_opponentName = opponent.name;
         m_opponentRating =
             opponent.rtg ? std::optional<int>(static_cast<int>(*opponent.rtg)) : std::nullopt;
         if (event->gameId()) trackServerGame(*event->gameId());

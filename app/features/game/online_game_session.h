@@ -63,6 +63,8 @@ public:
     const std::optional<qint64>& seq() const { return m_seq; }
     const std::optional<QString>& opponentUid() const { return m_opponentUid; }
     const std::optional<int>& opponentRating() const { return m_opponentRating; }
+    // The opponent's username as the service names it; "" until it has.
+    const QString& opponentName() const { return m_opponentName; }
     const std::optional<QString>& lastCode() const { return m_lastCode; }
     DrawOfferPhase drawOfferPhase() const { return m_drawOfferPhase; }
     bool drawOfferedByMe() const { return m_drawOfferedByMe; }
@@ -117,6 +119,7 @@ private:
     std::optional<qint64> m_seq;
     std::optional<QString> m_opponentUid;
     std::optional<int> m_opponentRating;
+    QString m_opponentName;
     QStringList m_quickChat;
     std::optional<QString> m_lastCode;
     DrawOfferPhase m_drawOfferPhase = DrawOfferPhase::none;

@@ -30,7 +30,7 @@ Item {
         visible: tile.activatable
         color: tapArea.containsMouse ? Theme.hoverColor : "transparent"
         border.width: tile.activeFocus ? 2 : 0
-        border.color: Theme.focusColor
+        border.color: Theme.colors.primary
     }
     MouseArea {
         id: tapArea

@@ -9,6 +9,7 @@
 #include "platform/plugin_registry.h"
 #include "services/game_pgn.h"
 #include "services/game_presentation.h"
+#include "services/player_name.h"
 #include "services/token_provider.h"
 
 #include <QDir>
@@ -86,7 +87,9 @@ QCoro::Task<void> GameReviewState::openTask(QString gameId) {
 
 QString GameReviewState::title() const {
     if (!m_record) return {};
-    const auto name = [](const QString& n) { return n.isEmpty() ? QStringLiteral("?") : n; };
+    const auto name = [](const QString& n) {
+        return n.isEmpty() ? QStringLiteral("?") : PlayerName::shown(n);
+    };
     return name(m_record->whiteName) + QStringLiteral(" – ") + name(m_record->blackName);
 }
 

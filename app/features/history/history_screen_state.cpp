@@ -4,6 +4,7 @@
 #include "features/auth/account_auth_service.h"
 #include "l10n/app_localizations.h"
 #include "services/offline_game_sync.h"
+#include "services/player_name.h"
 #include "services/token_provider.h"
 
 #include <QSet>
@@ -59,21 +60,20 @@ QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) 
         parts << QString::number(*game.ratingBefore) + QStringLiteral("→") +
                      QString::number(*game.ratingAfter);
     const QString subtitle = parts.join(QStringLiteral(" · "));
-    return {{QStringLiteral("title"),
-             game.opponentName + QStringLiteral(" · ") + resultLabel(game.result)},
+    return {{QStringLiteral("title"), PlayerName::shown(game.opponentName) + QStringLiteral(" · ") +
+                                          resultLabel(game.result)},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("trailing"), ratingChangeText(game.ratingDelta)},
             {QStringLiteral("id"), game.id}};
 }
 
 QVariantMap HistoryScreenState::opponentRow(const services::OpponentHistoryStats& stats) {
-    //: Games against one opponent: count, then wins, losses and draws.
-    const QString subtitle = tr("%1 games · %2W %3L %4D")
-                                 .arg(stats.games)
+    //: Games against one opponent: how many, then the wins (W), losses (L) and draws (D).
+    const QString subtitle = tr("%n games · %1W %2L %3D", nullptr, stats.games)
                                  .arg(stats.wins)
                                  .arg(stats.losses)
                                  .arg(stats.draws);
-    return {{QStringLiteral("title"), stats.opponentName},
+    return {{QStringLiteral("title"), PlayerName::shown(stats.opponentName)},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
 }

@@ -11,7 +11,7 @@ Rectangle {
     property bool wide: true
     signal play()
 
-    implicitHeight: wide ? Math.max(texts.implicitHeight, 280) + 64 : mascotNarrow.height + texts.implicitHeight + 56
+    implicitHeight: wide ? Math.max(texts.implicitHeight, 280) + 64 : texts.implicitHeight + 56
     radius: 24
     color: Theme.colors.surfaceContainerHighest
     border.color: Qt.rgba(Theme.colors.outline.r, Theme.colors.outline.g, Theme.colors.outline.b, 0.35)
@@ -31,11 +31,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 24
-        width: 132
-        height: 132
+        width: 112
+        height: 112
         // Only the picture of the current layout is decoded, off the UI thread.
         name: hero.wide ? "" : "mascot"
-        size: 132
+        size: 112
         asynchronous: true
         transform: Translate { y: -8 * hero.floatT }
         Accessible.role: Accessible.Graphic
@@ -46,30 +46,42 @@ Rectangle {
         id: texts
         anchors.left: parent.left
         anchors.right: hero.wide ? mascotWide.left : parent.right
-        anchors.top: hero.wide ? undefined : mascotNarrow.bottom
+        anchors.top: hero.wide ? undefined : parent.top
         anchors.verticalCenter: hero.wide ? parent.verticalCenter : undefined
         anchors.margins: 32
-        anchors.topMargin: hero.wide ? 32 : 8
+        anchors.topMargin: hero.wide ? 32 : 28
         spacing: 12
 
-        RowLayout {
-            visible: hero.homeState.guest
-            spacing: 6
-            AppIcon { name: "person"; size: 18; color: Theme.colors.onSurfaceVariant }
-            Label {
-                text: qsTr("Playing as guest")
-                font: Theme.labelLarge.font
-                color: Theme.colors.onSurfaceVariant
-            }
-        }
-        Label {
-            objectName: "homeGreeting"
+        // On a narrow card the picture stands at the top right, beside the greeting: this block
+        // is at least as high as the picture and leaves its width free.
+        ColumnLayout {
             Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            text: hero.homeState.username !== "" ? qsTr("Welcome back, ") + hero.homeState.username : qsTr("Welcome")
-            font: Theme.displayMedium.font
-            color: Theme.colors.onSurface
-            Accessible.role: Accessible.Heading
+            Layout.rightMargin: hero.wide ? 0 : mascotNarrow.width + 8
+            Layout.minimumHeight: hero.wide ? 0 : mascotNarrow.height - 4
+            spacing: 12
+            Item { Layout.fillHeight: true; visible: !hero.wide }
+            RowLayout {
+                visible: hero.homeState.guest
+                spacing: 6
+                AppIcon { name: "person"; size: 18; color: Theme.colors.onSurfaceVariant }
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Playing as guest")
+                    font: Theme.labelLarge.font
+                    color: Theme.colors.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                }
+            }
+            Label {
+                objectName: "homeGreeting"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                //: The home screen's greeting; %1 is the player's username.
+                text: hero.homeState.username !== "" ? qsTr("Welcome back, %1").arg(hero.homeState.username) : qsTr("Welcome")
+                font: Theme.displayMedium.font
+                color: Theme.colors.onSurface
+                Accessible.role: Accessible.Heading
+            }
         }
         Label {
             Layout.fillWidth: true
@@ -95,7 +107,8 @@ Rectangle {
                 AppIcon { name: "trending_up"; size: 18; color: Theme.colors.primary }
                 Label {
                     id: pillLabel
-                    text: hero.homeState.guest ? qsTr("Your rating") + " · " + qsTr("Guest") : qsTr("Your rating")
+                    //: The rating pill's label while playing as a guest.
+                    text: hero.homeState.guest ? qsTr("Your rating · Guest") : qsTr("Your rating")
                     font: Theme.labelLarge.font
                     color: Theme.colors.onSurface
                 }

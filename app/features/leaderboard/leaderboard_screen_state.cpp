@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
 #include "l10n/app_localizations.h"
+#include "services/player_name.h"
 #include "services/token_provider.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ QVariantMap LeaderboardScreenState::entryRow(const services::LeaderboardEntry& e
     const QString rank =
         entry.rank >= 1 ? QLatin1Char('#') + QString::number(entry.rank) : QStringLiteral("—");
     return {{QStringLiteral("rank"), rank},
-            {QStringLiteral("title"), entry.username},
+            {QStringLiteral("title"), PlayerName::shown(entry.username)},
             {QStringLiteral("subtitle"), parts.join(QStringLiteral(" · "))},
             {QStringLiteral("trailing"), rounded(entry.rating)}};
 }

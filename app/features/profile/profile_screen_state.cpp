@@ -87,7 +87,8 @@ QVariantMap ProfileScreenState::tileFor(const QString& category,
     if (!rating) {
         line = tr("No rated games yet");
     } else {
-        QStringList parts{tr("%1 games").arg(rating->gamesPlayed)};
+        //: Rated games played in one category.
+        QStringList parts{tr("%n games", nullptr, rating->gamesPlayed)};
         if (rating->isProvisional) parts << tr("provisional");
         if (rating->rank > 0) parts << QLatin1Char('#') + QString::number(rating->rank);
         line = parts.join(QStringLiteral(" · "));

@@ -43,8 +43,9 @@ GridLayout {
             background: Rectangle {
                 radius: 12
                 color: card.isSelected ? Theme.colors.primaryContainer : Theme.colors.surfaceContainerHigh
-                border.width: card.isSelected || card.visualFocus ? 2 : 1
-                border.color: card.isSelected || card.visualFocus ? Theme.colors.primary : Theme.colors.outlineVariant
+                border.width: card.isSelected ? 2 : 1
+                border.color: card.isSelected ? Theme.colors.primary : Theme.colors.outlineVariant
+                FocusRing { shown: card.visualFocus; baseRadius: parent.radius }
             }
             contentItem: RowLayout {
                 spacing: 10

@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Brevane
 
 // A labelled switch showing a setting's current value; toggling emits `toggledTo(value)`.
-Switch {
+AppSwitch {
     id: control
 
     property bool value
     signal toggledTo(bool value)
 
     checked: value
+    // The switches of a card line up at its right edge.
+    Layout.fillWidth: true
     Accessible.name: text
     // Return toggles a focused switch as Space does.
     Keys.onReturnPressed: flip()

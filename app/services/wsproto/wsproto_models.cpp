@@ -257,7 +257,8 @@ std::optional<WsMoveRejectPayload> WsMoveRejectPayload::fromJson(const WsJson& d
 
 std::optional<WsOpponentPayload> WsOpponentPayload::fromJson(const WsJson& d) {
     WsOpponentPayload payload;
-    if (!readString(d, "uid", payload.uid) || !readIntegerOrNull(d, "rtg", payload.rtg))
+    if (!readString(d, "uid", payload.uid) || !readIntegerOrNull(d, "rtg", payload.rtg) ||
+        !readString(d, "name", payload.name))
         return std::nullopt;
     return payload;
 }

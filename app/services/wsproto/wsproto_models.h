@@ -118,6 +118,7 @@ struct WsMoveRejectPayload {
 struct WsOpponentPayload {
     QString uid;
     std::optional<qint64> rtg;
+    QString name; // the opponent's username; "" from a service that does not send it
     static std::optional<WsOpponentPayload> fromJson(const WsJson& d);
     bool operator==(const WsOpponentPayload&) const = default;
 };

@@ -1,4 +1,9 @@
+#include "features/game/widgets/matchmaking_panel_labels.h"
+#include "features/history/history_screen_state.h"
+#include "features/profile/profile_screen_state.h"
 #include "l10n/app_localizations.h"
+#include "services/player_name.h"
+#include "services/spoken_move.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,6 +156,42 @@ private slots:
         QCOMPARE(localizations.localeName(), QStringLiteral("en"));
         QCOMPARE(object->property("label").toString(), QStringLiteral("Classic"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+
+    // Texts with a count or a name are whole sentences: in Turkish the count takes the noun's
+    // one form and the words stand in Turkish order; English keeps its texts.
+    void sentencesWithCountsAndNames() {
+        AppLocalizations localizations(nullptr);
+        localizations.setSystemLanguages({QStringLiteral("de-DE")});
+        services::OpponentHistoryStats one{QStringLiteral("guest_34834239"), 1, 1, 0, 0, 0};
+        services::OpponentHistoryStats twelve{QStringLiteral("ana"), 12, 5, 4, 3, 0};
+        services::UserRating blitz{QStringLiteral("blitz"), 1510, 3, true, 0};
+        const auto shown = [&] {
+            return QStringList{
+                HistoryScreenState::opponentRow(one).value("subtitle").toString(),
+                HistoryScreenState::opponentRow(twelve).value("subtitle").toString(),
+                HistoryScreenState::opponentRow(one).value("title").toString(),
+                ProfileScreenState::tileFor(QStringLiteral("blitz"), blitz, false)
+                    .value("line")
+                    .toString(),
+                MatchmakingPanelLabels::timeControlTooltip(QStringLiteral("3+2")),
+                MatchmakingPanelLabels::timeControlTooltip(QStringLiteral("5+0")),
+                SpokenMove::fromSan(QStringLiteral("e8=Q+")),
+            };
+        };
+        QCOMPARE(shown(),
+                 (QStringList{"1 games · 1W 0L 0D", "12 games · 5W 4L 3D", "Guest 34834239",
+                              "3 games · provisional", "3 min + 2 sec per move",
+                              "5 min, no increment", "pawn e8 promotes to queen, check"}));
+        localizations.setSettingsLocale(QStringLiteral("tr"));
+        QCOMPARE(shown(), (QStringList{QString::fromUtf8("1 maç · 1G 0M 0B"),
+                                       QString::fromUtf8("12 maç · 5G 4M 3B"),
+                                       QString::fromUtf8("Misafir 34834239"),
+                                       QString::fromUtf8("3 oyun · geçici"),
+                                       QString::fromUtf8("3 dk + hamle başına 2 sn"),
+                                       QString::fromUtf8("5 dk, artış yok"),
+                                       QString::fromUtf8("piyon e8, vezir olur, şah")}));
+        localizations.setSettingsLocale(QStringLiteral("en"));
     }
 
     // Every text in the program's code has a finished Turkish translation with the same

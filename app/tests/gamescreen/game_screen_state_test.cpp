@@ -1,4 +1,5 @@
 // The game screen's decisions, through a real controller on loopback services.
+#include "features/game/game_board_state.h"
 #include "l10n/app_localizations.h"
 #include "screen_fixture.h"
 
@@ -211,6 +212,40 @@ private slots:
         f.controller()->toggleFlip();
         ScreenFixture::settle();
         QCOMPARE(f.results.size(), 1);
+    }
+
+    // The opponent's card names the opponent, never by the account id: the username the service
+    // gives (a guest's in its readable form), else the role.
+    void opponentCardShowsAName_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("name"); // "" for a frame without a name
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("guest") << "2"
+                               << "guest_34834239"
+                               << "Guest 34834239";
+        QTest::newRow("registered player") << "7"
+                                           << "night_owl"
+                                           << "night_owl";
+        QTest::newRow("service that sends no name") << "2"
+                                                    << ""
+                                                    << "Opponent";
+        QTest::newRow("service bot") << "bot"
+                                     << ""
+                                     << "Brevane Bot";
+    }
+    void opponentCardShowsAName() {
+        QFETCH(QString, uid);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        ScreenFixture f;
+        QVERIFY(f.openMatched(uid));
+        GameBoardState board;
+        board.setController(f.controller());
+        QJsonObject opponent{{"uid", uid}, {"rtg", 1500}};
+        if (!name.isEmpty()) opponent.insert("name", name);
+        QVERIFY(f.deliver(wsFrame("opp", opponent, kScreenGame)));
+        QCOMPARE(board.opponentName(), shown);
+        QCOMPARE(board.opponentRatingText(), QStringLiteral("Rating 1500"));
     }
 
     void aFinishedBotGameIsQueuedOnceBeforeTheDialog() {

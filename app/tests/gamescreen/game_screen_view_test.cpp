@@ -21,6 +21,7 @@ private slots:
     }
     void cleanup() {
         AppThemeObject::instance()->setAppThemeStyle(QStringLiteral("brevane"));
+        AppThemeObject::instance()->setThemeMode(QStringLiteral("system"));
         AppLocalizations::instance()->setSettingsLocale(QStringLiteral("en"));
     }
 
@@ -28,23 +29,28 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("layout");
         const QList<std::tuple<int, int, QString>> sizes{
             {1280, 800, "wide"}, {900, 700, "landscape"}, {420, 860, "portrait"}};
         for (const auto& [w, h, layout] : sizes)
-            for (const QString style : {"brevane", "paperEditorial"})
+            for (const auto& [style, mode] :
+                 {std::pair{"brevane", "dark"}, std::pair{"paperEditorial", "light"}})
                 for (const QString locale : {"en", "tr"})
-                    QTest::addRow("%dx%d-%s-%s", w, h, qPrintable(style), qPrintable(locale))
-                        << w << h << style << locale << layout;
+                    QTest::addRow("%dx%d-%s-%s", w, h, style, qPrintable(locale))
+                        << w << h << QString::fromLatin1(style) << QString::fromLatin1(mode)
+                        << locale << layout;
     }
     void rendersEveryLayout() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, style);
+        QFETCH(QString, mode);
         QFETCH(QString, locale);
         QFETCH(QString, layout);
         AppThemeObject::instance()->setAppThemeStyle(style);
+        AppThemeObject::instance()->setThemeMode(mode);
         AppLocalizations::instance()->setSettingsLocale(locale);
         const bool tr = locale == QLatin1String("tr");
 
@@ -102,7 +108,7 @@ private slots:
             QVERIFY(named(screen.window, "game-portrait-side-strip"));
             QVERIFY(accessible(screen.window, tr ? "Terk et" : "Resign"));
             QVERIFY(accessible(screen.window, tr ? "Hamleyi geri al" : "Take back"));
-            QVERIFY(!named(screen.window, "game-portrait-strip-draw"));
+            QVERIFY(!named(screen.window, "game-portrait-strip-offerDraw"));
         }
         QVERIFY(press(screen.window, tr ? "Kapat" : "Dismiss"));
         QTRY_VERIFY(named(screen.window, "offline-connection-indicator"));
@@ -112,6 +118,16 @@ private slots:
             QTRY_VERIFY(named(screen.window, "game-portrait-side-close"));
             QVERIFY(screen.shoot(name + "-side.png"));
         }
+        // After the result: the dialog, and behind it what the finished game offers.
+        QVERIFY(press(screen.window, tr ? "Terk et" : "Resign"));
+        QTRY_VERIFY(named(screen.window, "resign-confirm"));
+        click(screen.window, named(screen.window, "resign-confirm"));
+        QTRY_VERIFY(named(screen.window, "game-over-result"));
+        QVERIFY(screen.shoot(name + "-result.png"));
+        QTest::keyClick(screen.window, Qt::Key_Escape);
+        QTRY_VERIFY(!named(screen.window, "game-over-result"));
+        QVERIFY(accessible(screen.window, tr ? "Ana sayfa" : "Home"));
+        QVERIFY(screen.shoot(name + "-after.png"));
         QVERIFY2(screen.warnings.isEmpty(), qPrintable(screen.warningText()));
     }
 
@@ -141,6 +157,7 @@ private slots:
         QVERIFY(pressSquare(screen.window, "f3"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 4);
         // "Take back" returns to the position before the knight move, which is played again.
+        QTRY_VERIFY(accessible(screen.window, "Take back"));
         QVERIFY(press(screen.window, "Take back"));
         QTRY_COMPARE(f.controller()->localUciMoves().size(), 2);
         QTRY_VERIFY(accessible(screen.window, "g1, white knight"));
@@ -178,6 +195,24 @@ private slots:
         QCOMPARE(f.queuedWhenShown, 1);
         QVERIFY(!accessible(screen.window, "Report player"));
         QVERIFY(screen.shoot("screenshots/game-1280x800-brevane-en-result.png"));
+        // The finished game offers what comes after it, no longer resigning or a draw.
+        for (const char* gone : {"Resign", "Offer draw", "Take back"})
+            QVERIFY2(!accessible(screen.window, gone), gone);
+        for (const char* offered : {"Analyse", "Home"})
+            QVERIFY2(accessible(screen.window, offered), offered);
+        // The dialog stands on the board, not across its edge onto the side panel.
+        QQuickItem* card = named(screen.window, "game-over-result");
+        while (card && !card->inherits("QQuickPopupItem"))
+            card = card->parentItem();
+        QVERIFY(card);
+        const QRectF cardRect = sceneRect(card);
+        const QRectF boardRect = sceneRect(named(screen.window, "board-surface"));
+        QVERIFY2(cardRect.left() >= boardRect.left() && cardRect.right() <= boardRect.right(),
+                 qPrintable(QStringLiteral("dialog %1..%2, board %3..%4")
+                                .arg(cardRect.left())
+                                .arg(cardRect.right())
+                                .arg(boardRect.left())
+                                .arg(boardRect.right())));
 
         // "New game" starts another game against the same level on a fresh board.
         QVERIFY(press(screen.window, "New game"));

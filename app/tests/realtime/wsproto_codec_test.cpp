@@ -37,7 +37,8 @@ QString describe(const WsIncoming& incoming) {
     if (auto* x = e->as<WsMoveRejectEvent>())
         return "mvrej " + game + "c=" + x->payload().c + ' ' + describe(x->payload().st);
     if (auto* x = e->as<WsOpponentEvent>())
-        return "opp " + game + "uid=" + x->payload().uid + " rtg=" + opt(x->payload().rtg);
+        return "opp " + game + "uid=" + x->payload().uid + " name=" + x->payload().name +
+               " rtg=" + opt(x->payload().rtg);
     if (auto* x = e->as<WsClockEvent>())
         return QStringLiteral("clk %1cw=%2 cb=%3")
             .arg(game)
@@ -180,9 +181,12 @@ private slots:
         row("move rejected with string state", R"({"t":"mvrej","d":{"st":"x"}})", "dropped");
         row("move rejected with numeric code", R"({"t":"mvrej","d":{"c":3}})", "dropped");
         row("opponent rating", R"({"t":"opp","d":{"uid":"u2","rtg":1500}})",
-            "opp game=- uid=u2 rtg=1500");
+            "opp game=- uid=u2 name= rtg=1500");
         row("opponent rating null", R"({"t":"opp","d":{"uid":"u2","rtg":null}})",
-            "opp game=- uid=u2 rtg=-");
+            "opp game=- uid=u2 name= rtg=-");
+        row("opponent with name", R"({"t":"opp","d":{"uid":"u2","name":"guest_12","rtg":1500}})",
+            "opp game=- uid=u2 name=guest_12 rtg=1500");
+        row("opponent name as number", R"({"t":"opp","d":{"uid":"u2","name":12}})", "dropped");
         row("opponent rating with fraction", R"({"t":"opp","d":{"rtg":1500.5}})", "dropped");
         row("opponent rating as text", R"({"t":"opp","d":{"rtg":"1500"}})", "dropped");
         row("clock as decimal text", R"({"t":"clk","d":{"cw":"90000","cb":1}})",

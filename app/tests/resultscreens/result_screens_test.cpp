@@ -263,7 +263,10 @@ private slots:
         bool newcomerShown = false;
         for (const QVariant& entry : state.entryRows()) {
             const QVariantMap shown = entry.toMap();
-            if (shown["title"].toString() != newcomer.username) continue;
+            // A guest is listed by the readable form of its username.
+            QVERIFY(newcomer.username.startsWith(QStringLiteral("guest_")));
+            if (shown["title"].toString() != QStringLiteral("Guest ") + newcomer.username.mid(6))
+                continue;
             newcomerShown = true;
             QCOMPARE(shown["rank"].toString(), QStringLiteral("—"));
             QCOMPARE(shown["subtitle"].toString(), QStringLiteral("1 · Provisional · Guest"));

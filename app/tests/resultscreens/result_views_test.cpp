@@ -323,10 +323,11 @@ private slots:
     }
 
     // Pictures of history, leaderboard, profile, the inbox and the update banner and screen at
-    // both sizes, two styles, both languages.
+    // the three sizes, in two dark and two light styles, both languages.
     void screenshots_data() { viewtest::addPictureRows(); }
     void screenshots() {
         QFETCH(QString, style);
+        QFETCH(QString, mode);
         QFETCH(QString, locale);
         QFETCH(int, width);
         QFETCH(int, height);
@@ -337,8 +338,10 @@ private slots:
         f->signInAsGuest(me);
         f->queueFoolsMate();
         f->settings->setAppThemeStyleName(style);
+        f->settings->setThemeModeName(mode);
         f->settings->setLocaleName(locale);
-        const QString tag = QStringLiteral("%1-%2-%3x%4").arg(style, locale).arg(width).arg(height);
+        const QString tag =
+            QStringLiteral("%1-%2-%3-%4x%5").arg(style, mode, locale).arg(width).arg(height);
 
         load(width, height);
         go(QStringLiteral("/history"));

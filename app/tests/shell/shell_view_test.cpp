@@ -269,19 +269,22 @@ private slots:
         QCOMPARE(f->store.values.value("piece_style"), QStringLiteral("classic"));
     }
 
-    // Pictures of home, sign-in, registration and settings at both sizes, two styles, both
-    // languages.
+    // Pictures of home, sign-in, registration and settings at the three sizes, in two dark and two
+    // light styles, both languages.
     void screenshots_data() { viewtest::addPictureRows(); }
     void screenshots() {
         QFETCH(QString, style);
+        QFETCH(QString, mode);
         QFETCH(QString, locale);
         QFETCH(int, width);
         QFETCH(int, height);
         waitForTask(f->account->adoptGuestSession(FakeGameService::jwtFor("g1", true, 900)));
         f->ratings = {ShellFixture::rating("blitz", 1512.4, 37)};
         f->settings->setAppThemeStyleName(style);
+        f->settings->setThemeModeName(mode);
         f->settings->setLocaleName(locale);
-        const QString tag = QStringLiteral("%1-%2-%3x%4").arg(style, locale).arg(width).arg(height);
+        const QString tag =
+            QStringLiteral("%1-%2-%3-%4x%5").arg(style, mode, locale).arg(width).arg(height);
 
         load(width, height);
         QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
@@ -290,6 +293,15 @@ private slots:
 
         go(QStringLiteral("/settings"));
         shoot(QStringLiteral("settings-") + tag);
+        // The sound switches, the first with the keyboard focus on it.
+        auto* layout = find("settingsLayout");
+        if (layout->property("sideList").toBool()) layout->setProperty("selectedIndex", 3);
+        f->settings->setSoundEnabled(false);
+        const QString moveSounds = locale == QLatin1String("tr")
+                                       ? QString::fromUtf8("Hamle sesleri")
+                                       : QStringLiteral("Move sounds");
+        QVERIFY(tabTo(moveSounds));
+        shoot(QStringLiteral("settings-sound-") + tag);
 
         for (const char* page : {"LoginScreen", "RegisterScreen"}) {
             QQmlComponent component(engine.get());

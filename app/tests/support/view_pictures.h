@@ -31,17 +31,26 @@ inline void shoot(QQuickWindow* window, const QString& name) {
     window->grabWindow().save(QStringLiteral("screenshots/%1.png").arg(name));
 }
 
-// Rows "style-locale-WxH" of the pictures: two styles with a language each, at 1280×800 and
-// 420×860 (columns style, locale, width, height).
+// Rows "style-mode-locale-WxH" of the pictures: two dark and two light styles with a language
+// each, at 1280×800, 900×700 and 420×860 (columns style, mode, locale, width, height).
 inline void addPictureRows() {
     QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    for (const auto& [style, locale] : {std::pair{"brevane", "en"}, std::pair{"midnightPro", "tr"}})
-        for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{420, 860}})
-            QTest::addRow("%s-%s-%dx%d", style, locale, w, h)
-                << QString::fromLatin1(style) << QString::fromLatin1(locale) << w << h;
+    struct Look {
+        const char* style;
+        const char* mode;
+        const char* locale;
+    };
+    for (const Look& look :
+         {Look{"brevane", "dark", "en"}, Look{"midnightPro", "dark", "tr"},
+          Look{"paperEditorial", "light", "tr"}, Look{"iceMinimal", "light", "en"}})
+        for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{900, 700}, std::pair{420, 860}})
+            QTest::addRow("%s-%s-%s-%dx%d", look.style, look.mode, look.locale, w, h)
+                << QString::fromLatin1(look.style) << QString::fromLatin1(look.mode)
+                << QString::fromLatin1(look.locale) << w << h;
 }
 
 } // namespace viewtest

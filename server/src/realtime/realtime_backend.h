@@ -20,6 +20,8 @@ public:
     virtual Identity verifyToken(const QString& token) = 0;
     // The player's rating in a category ("bullet", "blitz", "rapid", "classical").
     virtual double rating(const QString& uid, const QString& category) = 0;
+    // The account's username, or "" when there is no such account.
+    virtual QString username(const QString& uid) = 0;
     // In one transaction: the finished game leaves the live games kept for a restart and, unless
     // it was aborted, is rated and stored for history. A side whose account no longer exists is
     // stored as a deleted player; the other side is rated as usual. Throws on a storage failure,

@@ -189,6 +189,10 @@ void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
     const LiveSeat& opponent = game.seat(~side);
     Json payload = Json::object();
     payload["uid"] = opponent.uid.toStdString();
+    // The name to show; clients that only know "uid" pass over it.
+    if (!opponent.isBot())
+        if (const QString name = m_backend.username(opponent.uid); !name.isEmpty())
+            payload["name"] = name.toStdString();
     payload["rtg"] =
         opponent.isBot()
             ? BotLevels::approximateRating(opponent.botLevel)

@@ -46,6 +46,14 @@ double StoreRealtimeBackend::rating(const QString& uid, const QString& category)
     return m_service.ratings().rating(uid.toLongLong(), category).value.rating;
 }
 
+QString StoreRealtimeBackend::username(const QString& uid) {
+    bool ok = false;
+    const qint64 id = uid.toLongLong(&ok);
+    if (!ok) return {};
+    const auto account = m_service.accounts().find(id);
+    return account ? account->username : QString();
+}
+
 void StoreRealtimeBackend::recordFinishedGame(const LiveGame& game, qint64 endedAtMs) {
     m_service.database().transaction([&] {
         m_liveGames.remove(game.id());

@@ -17,6 +17,7 @@ public:
 
     Identity verifyToken(const QString& token) override;
     double rating(const QString& uid, const QString& category) override;
+    QString username(const QString& uid) override;
     void recordFinishedGame(const LiveGame& game, qint64 endedAtMs) override;
     qint64 gamesPlayed() override;
     std::optional<StoredOutcome> storedOutcome(const QString& uid, const QString& gameId) override;

@@ -179,8 +179,11 @@ private slots:
         for (Player* player : {&white, &black}) {
             const auto opp = player->next("opp");
             QVERIFY(opp);
-            QCOMPARE(opp->data.value("uid").toString(),
-                     player == &white ? pairing->blackUid : pairing->whiteUid);
+            const QString opponentUid = player == &white ? pairing->blackUid : pairing->whiteUid;
+            QCOMPARE(opp->data.value("uid").toString(), opponentUid);
+            // The name to show beside the id: the opponent's username.
+            QVERIFY(opp->data.value("name").toString().startsWith("guest_"));
+            QCOMPARE(opp->data.value("name").toString(), m_server.username(opponentUid));
             QCOMPARE(opp->data.value("rtg").toInt(), 1500);
             const auto state = player->next("state");
             QCOMPARE(state->data.value("st").toObject().value("fen").toString(),
@@ -400,7 +403,11 @@ private slots:
         const auto found = player.next("mmf");
         QVERIFY(found);
         QCOMPARE(found->data.value("uid").toString(), "bot");
-        QCOMPARE(player.next("opp")->data.value("rtg").toInt(), rating);
+        const auto opp = player.next("opp");
+        QVERIFY(opp);
+        QCOMPARE(opp->data.value("rtg").toInt(), rating);
+        // The client names the bot itself: the frame carries no name for it.
+        QVERIFY(!opp->data.contains("name"));
         const QString mySide = found->data.value("side").toString();
         // Plays the first legal move whenever it is our turn, until the game ends.
         int bot = 0;

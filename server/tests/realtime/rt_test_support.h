@@ -90,6 +90,13 @@ public:
         return tokens.issue(TokenSubject{account.id, true});
     }
 
+    // The username of the account `uid` names, as the service's storage keeps it.
+    QString username(const QString& uid) const {
+        Database db(m_data.filePath("brevane.sqlite"));
+        const auto account = AccountStore(db).find(uid.toLongLong());
+        return account ? account->username : QString();
+    }
+
 private:
     QStringList m_extra;
     QString m_program;

@@ -18,8 +18,9 @@ Rectangle {
     implicitHeight: content.implicitHeight + 24
     radius: Theme.cardRadius
     color: area.containsMouse ? Theme.hoverColor : "transparent"
-    border.width: activeFocus ? 2 : 1
-    border.color: activeFocus ? Theme.focusColor : Theme.colors.outlineVariant
+    border.width: 1
+    border.color: Theme.colors.outlineVariant
+    FocusRing { shown: root.activeFocus; baseRadius: root.radius }
 
     activeFocusOnTab: true
     Keys.onSpacePressed: root.toggle()
@@ -69,7 +70,7 @@ Rectangle {
                 Accessible.ignored: true
             }
         }
-        Switch {
+        AppSwitch {
             objectName: "auto-search-switch"
             focusPolicy: Qt.NoFocus
             checked: root.autoSearch

@@ -3,32 +3,22 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brevane
 
-// The game's action tiles: local → New game, Flip board; bot → Resign, and Take back while the
-// user has a move to take back; online → Abort until both sides have moved, Resign, Offer draw.
+// The game's action tiles, as GameBoardState.actions lists them; each raises the signal of its id.
 RowLayout {
     id: root
 
-    property bool local: false
-    property bool bot: false
-    property bool abortShown: false
-    property bool takeBackShown: false
+    property var actions: []
     signal newGame()
     signal flip()
     signal resign()
     signal offerDraw()
     signal abort()
     signal takeBack()
+    signal playAgain()
+    signal analyse()
+    signal backHome()
 
     spacing: 8
-
-    readonly property var actions: local
-        ? [{ id: "newGame", icon: "refresh", label: qsTr("New game") },
-           { id: "flip", icon: "rotate", label: qsTr("Flip board") }]
-        : bot ? [{ id: "resign", icon: "flag", label: qsTr("Resign") }].concat(
-                    takeBackShown ? [{ id: "takeBack", icon: "undo", label: qsTr("Take back") }] : [])
-              : (abortShown ? [{ id: "abort", icon: "close", label: qsTr("Abort") }] : []).concat(
-                    [{ id: "resign", icon: "flag", label: qsTr("Resign") },
-                     { id: "offerDraw", icon: "handshake", label: qsTr("Offer draw") }])
 
     Repeater {
         model: root.actions
@@ -50,7 +40,7 @@ RowLayout {
                 color: tile.down ? Theme.colors.surfaceContainerHighest
                      : tile.hovered ? Theme.hoverColor : Theme.colors.surfaceContainerHigh
                 border.width: tile.visualFocus ? 2 : 0
-                border.color: Theme.focusColor
+                border.color: Theme.colors.primary
             }
             contentItem: Column {
                 spacing: 2

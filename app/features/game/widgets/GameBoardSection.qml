@@ -15,9 +15,14 @@ Item {
     signal offerDraw()
     signal acceptDraw()
     signal declineDraw()
+    signal playAgain()
+    signal analyse(string pgn)
+    signal backHome()
 
     readonly property GameBoardState board: boardState
     readonly property alias resignDialog: resignDialog
+    // Where the board and the player cards stand: the result dialog is centred on it.
+    readonly property Item boardArea: layout.boardArea
 
     GameBoardState {
         id: boardState
@@ -58,6 +63,9 @@ Item {
         onOfferDraw: root.offerDraw()
         onAcceptDraw: root.acceptDraw()
         onDeclineDraw: root.declineDraw()
+        onPlayAgain: root.playAgain()
+        onAnalyse: root.analyse(boardState.finishedGamePgn())
+        onBackHome: root.backHome()
     }
 
     PortraitSideStrip {
@@ -74,13 +82,14 @@ Item {
         parent: layout.stripIconsArea
         anchors.verticalCenter: parent.verticalCenter
         visible: boardState.stripActionsShown
-        offerDrawShown: !boardState.bot
-        abortShown: root.controller.canAbort
-        takeBackShown: root.controller.canTakeBack
+        actions: boardState.actions
         onAbort: root.controller.abort()
         onTakeBack: root.controller.takeBack()
         onResign: resignDialog.confirmThen()
         onOfferDraw: root.offerDraw()
+        onPlayAgain: root.playAgain()
+        onAnalyse: root.analyse(boardState.finishedGamePgn())
+        onBackHome: root.backHome()
     }
 
     GameStatusToastOverlay {

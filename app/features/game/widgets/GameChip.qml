@@ -34,9 +34,9 @@ AbstractButton {
         radius: Theme.chipRadius
         color: root.selected ? Theme.chipSelectedFill
              : root.hovered ? Theme.hoverColor : "transparent"
-        border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? Theme.focusColor
-                    : root.selected ? Theme.colors.primary : Theme.colors.outlineVariant
+        border.width: 1
+        border.color: root.selected ? Theme.colors.primary : Theme.colors.outlineVariant
+        FocusRing { shown: root.visualFocus; baseRadius: parent.radius }
     }
     contentItem: Label {
         id: label

@@ -26,7 +26,7 @@ AbstractButton {
              : root.hovered ? Qt.rgba(root.iconColor.r, root.iconColor.g, root.iconColor.b, 0.08)
              : "transparent"
         border.width: root.visualFocus ? 2 : 0
-        border.color: Theme.focusColor
+        border.color: Theme.colors.primary
     }
     contentItem: GameIcon {
         name: root.iconName

@@ -24,6 +24,7 @@ GameDialog {
         open()
     }
 
+    anchors.centerIn: parent
     width: Math.min(460, (parent ? parent.width : 460) - 32)
     title: qsTr("Game over")
 

@@ -45,9 +45,9 @@ Rectangle {
                     radius: Theme.fieldRadius - 2
                     color: segment.selected ? Theme.segmentSelectedFill
                          : segment.hovered ? Theme.hoverColor : "transparent"
-                    border.width: segment.visualFocus ? 2 : segment.selected ? 1 : 0
-                    border.color: segment.visualFocus ? Theme.focusColor
-                                                      : Theme.segmentSelectedBorder
+                    border.width: segment.selected ? 1 : 0
+                    border.color: Theme.segmentSelectedBorder
+                    FocusRing { shown: segment.visualFocus; baseRadius: parent.radius }
                 }
                 contentItem: Label {
                     id: segLabel

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Brevane
 
 // The side panel: status header, title, the tabs (moves, the bot, quick chat), the draw offer
-// banner on wide windows, and the action row, in a card as high as the room it gets.
+// banner on wide windows, and the action row (after the result: new game, analyse, home), in a
+// card as high as the room it gets.
 Rectangle {
     id: root
 
@@ -16,6 +17,9 @@ Rectangle {
     signal offerDraw()
     signal acceptDraw()
     signal declineDraw()
+    signal playAgain()
+    signal analyse()
+    signal backHome()
 
     implicitHeight: 560
     radius: 24
@@ -97,7 +101,7 @@ Rectangle {
                     background: Rectangle {
                         color: tab.hovered ? Theme.hoverColor : "transparent"
                         border.width: tab.visualFocus ? 2 : 0
-                        border.color: Theme.focusColor
+                        border.color: Theme.colors.primary
                         Rectangle {
                             anchors.bottom: parent.bottom
                             width: parent.width
@@ -155,16 +159,16 @@ Rectangle {
 
         GameActionRow {
             Layout.fillWidth: true
-            local: root.board.local
-            bot: root.board.bot
-            abortShown: root.controller ? root.controller.canAbort : false
-            takeBackShown: root.controller ? root.controller.canTakeBack : false
+            actions: root.board.actions
             onAbort: root.controller.abort()
             onTakeBack: root.controller.takeBack()
             onNewGame: root.newGame()
             onFlip: root.flip()
             onResign: root.resign()
             onOfferDraw: root.offerDraw()
+            onPlayAgain: root.playAgain()
+            onAnalyse: root.analyse()
+            onBackHome: root.backHome()
         }
     }
 

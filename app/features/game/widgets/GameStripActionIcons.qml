@@ -2,47 +2,30 @@ import QtQuick
 import QtQuick.Controls
 import Brevane
 
-// Small Abort, Take back, Resign and Offer draw buttons at the end of the portrait strip, each
-// while it applies.
+// The game's actions as small buttons at the end of the portrait strip, as GameBoardState.actions
+// lists them; each raises the signal of its id.
 Row {
     id: root
 
-    property bool offerDrawShown: true
-    property bool abortShown: false
-    property bool takeBackShown: false
+    property var actions: []
     signal resign()
     signal offerDraw()
     signal abort()
     signal takeBack()
+    signal playAgain()
+    signal analyse()
+    signal backHome()
 
     spacing: 2
 
-    GameIconButton {
-        objectName: "game-portrait-strip-abort"
-        visible: root.abortShown
-        text: qsTr("Abort")
-        iconName: "close"
-        onClicked: root.abort()
-    }
-    GameIconButton {
-        objectName: "game-portrait-strip-takeback"
-        visible: root.takeBackShown
-        text: qsTr("Take back")
-        iconName: "undo"
-        onClicked: root.takeBack()
-    }
-
-    GameIconButton {
-        objectName: "game-portrait-strip-resign"
-        text: qsTr("Resign")
-        iconName: "flag"
-        onClicked: root.resign()
-    }
-    GameIconButton {
-        objectName: "game-portrait-strip-draw"
-        visible: root.offerDrawShown
-        text: qsTr("Offer draw")
-        iconName: "handshake"
-        onClicked: root.offerDraw()
+    Repeater {
+        model: root.actions
+        GameIconButton {
+            required property var modelData
+            objectName: "game-portrait-strip-" + modelData.id
+            text: modelData.label
+            iconName: modelData.icon
+            onClicked: root[modelData.id]()
+        }
     }
 }

@@ -47,7 +47,7 @@ FocusScope {
         radius: 8
         color: "transparent"
         border.width: root.activeFocus ? 2 : 0
-        border.color: Theme.focusColor
+        border.color: Theme.colors.primary
     }
 
     RowLayout {

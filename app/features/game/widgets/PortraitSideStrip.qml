@@ -13,7 +13,7 @@ RowLayout {
     GameIcon { name: "agenda"; size: 16 }
     Label {
         Layout.fillWidth: true
-        text: qsTr("Moves") + ": " + (root.lastMove.length > 0 ? root.lastMove : qsTr("No moves yet"))
+        text: root.lastMove.length > 0 ? qsTr("Moves: %1").arg(root.lastMove) : qsTr("Moves: No moves yet")
         elide: Text.ElideRight
         maximumLineCount: 1
         font: Theme.bodyMedium.font

@@ -68,9 +68,10 @@ QString MatchmakingPanelLabels::timeControlTooltip(const QString& preset) {
     const int minutes = presetMinutes(preset);
     const int increment = preset.contains(u'+') ? leadingInteger(preset.section(u'+', 1, 1)) : 0;
     if (increment > 0)
-        return QString::number(minutes) + tr(" min + ") + QString::number(increment) +
-               tr(" sec per move");
-    return QString::number(minutes) + tr(" min, no increment");
+        //: A time control's tooltip: %1 minutes on the clock, %2 seconds added per move.
+        return tr("%1 min + %2 sec per move").arg(minutes).arg(increment);
+    //: A time control's tooltip: %1 minutes on the clock and nothing added per move.
+    return tr("%1 min, no increment").arg(minutes);
 }
 
 QVariantList MatchmakingPanelLabels::tempoGroups() {
