@@ -13,6 +13,10 @@ Page {
     property GameScreenState injectedState: null
     // The route this page stands for when the navigator shows it as one.
     property string routeName
+    // Given by the navigator: the session whose services the screen's own state takes, and the
+    // updater that hears the releases the realtime service announces.
+    property AccountSession session
+    property UpdateController updates
     readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
 
@@ -20,7 +24,7 @@ Page {
 
     GameScreenState {
         id: ownState
-        app: root.injectedState ? null : BrevaneApp
+        session: root.injectedState ? null : root.session
     }
     Connections {
         target: root.screenState
@@ -29,6 +33,10 @@ Page {
             gameOver.present(result, reason, rating, report)
         }
         function onLeaveRequested() { root.leave() }
+        function onReleaseAnnounced(platform) {
+            if (root.updates)
+                root.updates.releaseAnnounced(platform)
+        }
     }
 
     // Back to the home route: pop until "/home" or the first route.

@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "features/game/quick_chat.h"
-#include "features/update/update_controller.h"
 #include "services/auth_service.h"
 #include "services/chess_notation.h"
 
@@ -249,8 +248,7 @@ void OnlineGameSession::onWsEvent(const WsServerEventPtr& event) {
     if (event->gameId() && isLeftGame(*event->gameId())) return;
     switch (event->kind()) {
     case WsEventKind::version:
-        if (releaseAnnouncementConcernsUs(event->as<WsVersionEvent>()->payload().plat))
-            async::detached(appUpdateController().recheck());
+        emit releaseAnnounced(event->as<WsVersionEvent>()->payload().plat);
         break;
     case WsEventKind::quickChatMsg:
         appendQuickChat(event->as<WsQuickChatMsgEvent>()->payload().c);

@@ -3,12 +3,12 @@
 #include "features/home/splash_screen_state.h"
 #include "plugins/secure_storage_plugin.h"
 #include "preferences_server.h"
+#include "services/settings/app_settings.h"
 #include "support/fixed_token_provider.h"
 #include "support/gate.h"
 #include "support/memory_secure_store.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

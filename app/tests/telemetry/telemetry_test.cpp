@@ -1,11 +1,11 @@
 #include "app_bootstrap.h"
 #include "app_root.h"
 #include "platform/app_lifecycle.h"
+#include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
 #include "support/test_lifecycle.h"
-#include "theme/app_settings.h"
 #include "widgets/shell_route_observer.h"
 
 #include <QSignalSpy>
