@@ -178,12 +178,19 @@ private slots:
         routes.didRemove(&settings);
         routes.didPush(&leaderboard, "/leaderboard");
         routes.didPop(&leaderboard);
-        QTRY_COMPARE(server.bodies.size(), 5);
-        QTest::qWait(50);
-        QCOMPARE(server.bodies.size(), 5);
-        QStringList urls;
-        for (int i = 0; i < server.bodies.size(); ++i)
-            urls.append(server.payload(i).value("url").toString());
+        // A report made after these goes out after them: once it has arrived, anything the steps
+        // above sent has arrived too.
+        QObject profile;
+        routes.didPush(&profile, "/profile");
+        const auto urlsSent = [&server] {
+            QStringList urls;
+            for (int i = 0; i < server.bodies.size(); ++i)
+                urls.append(server.payload(i).value("url").toString());
+            return urls;
+        };
+        QTRY_VERIFY(urlsSent().contains("/profile"));
+        QStringList urls = urlsSent();
+        urls.removeOne("/profile");
         urls.sort();
         QCOMPARE(urls, (QStringList{"/home", "/home", "/leaderboard", "/settings", "/settings"}));
     }
