@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/bounded_json.h"
+#include "core/protocol_words.h"
+#include "protocol/match_terms.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -231,13 +233,12 @@ std::optional<ThemeMode> themeModeFromStorage(const QString& text) {
 }
 
 const QStringList& AppSettings::timeControls() {
-    static const QStringList list{"1+0",  "2+1",  "3+0",   "3+2",  "5+0",  "5+3",
-                                  "10+0", "10+5", "15+10", "30+0", "30+20"};
+    static const QStringList list = protocolWords(protocol::kTimeControls);
     return list;
 }
 
 const QStringList& AppSettings::opponentKinds() {
-    static const QStringList list{"any", "human", "bot"};
+    static const QStringList list = protocolWords(protocol::kOpponentKinds);
     return list;
 }
 
