@@ -4,8 +4,8 @@
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
 #include "services/offline_game_sync.h"
+#include "services/settings/app_settings.h"
 #include "services/token_provider.h"
-#include "theme/app_settings.h"
 
 QCoro::Task<void> boundedNetwork(NetworkStep step, std::chrono::milliseconds limit) {
     std::optional<QCoro::Task<void>> started;

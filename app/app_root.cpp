@@ -15,9 +15,9 @@
 #include "services/cookie_client.h"
 #include "services/cookie_store.h"
 #include "services/offline_game_queue.h"
+#include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
 #include "theme/app_fonts.h"
-#include "theme/app_settings.h"
 #include "widgets/shell_route_observer.h"
 
 #include <QQmlApplicationEngine>
@@ -124,7 +124,7 @@ ShellRouteObserver* BrevaneApp::routeObserver() {
 }
 
 AccountSession* BrevaneApp::account() {
-    if (!m_account) m_account = new AccountSession(uiAuthService(), settings().get(), this);
+    if (!m_account) m_account = new AccountSession(uiAuthService(), onlineAuth(), settings(), this);
     return m_account;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/secure_settings_storage.h"
+#include "services/settings/secure_settings_storage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +35,7 @@ class BrevaneApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_MOC_INCLUDE("theme/app_settings.h")
+    Q_MOC_INCLUDE("services/settings/app_settings.h")
     Q_MOC_INCLUDE("core/startup_handle.h")
     Q_PROPERTY(AppSettings* settings READ settingsObject CONSTANT)
     Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)

@@ -4,9 +4,9 @@
 //   ./build/dev/app/bench/offline_flush_bench
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
+#include "services/settings/secure_settings_storage.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

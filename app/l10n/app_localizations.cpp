@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "services/offline_game_queue.h"
 
 #include "services/serial_lock.h"
-#include "theme/secure_settings_storage.h"
+#include "services/settings/secure_settings_storage.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/secure_settings_storage.h"
+#include "services/settings/secure_settings_storage.h"
 
 #include <QString>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "core/api_headers.h"
 #include "core/http_client.h"
+#include "protocol/match_terms.h"
 #include "services/json_record_fields.h"
 #include "services/record_list_fetch.h"
 
@@ -89,10 +90,7 @@ QString RatingService::categoryForTimeControl(const QString& timeControl) {
     bool ok = false;
     int minutes = timeControl.section(u'+', 0, 0).trimmed().toInt(&ok);
     if (!ok) minutes = 3;
-    if (minutes < 3) return QStringLiteral("bullet");
-    if (minutes < 10) return QStringLiteral("blitz");
-    if (minutes < 30) return QStringLiteral("rapid");
-    return QStringLiteral("classical");
+    return QString::fromLatin1(protocol::ratingCategory(minutes));
 }
 
 } // namespace services

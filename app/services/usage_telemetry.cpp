@@ -1,10 +1,10 @@
 #include "services/usage_telemetry.h"
 
-#include "app_bootstrap.h"
 #include "core/app_version.h"
 #include "core/http_client.h"
+#include "core/startup_handle.h"
 #include "platform/app_lifecycle.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QGuiApplication>
 #include <QWindow>

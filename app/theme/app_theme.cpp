@@ -1,6 +1,6 @@
 #include "theme/app_theme.h"
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "theme/color_math.h"
 
 #include <algorithm>

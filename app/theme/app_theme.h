@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/settings/appearance_styles.h"
 #include "theme/app_theme_palette.h"
-#include "theme/appearance_styles.h"
 
 #include <QColor>
 #include <QFont>

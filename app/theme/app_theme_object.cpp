@@ -1,7 +1,7 @@
 #include "theme/app_theme_object.h"
 
+#include "services/settings/app_settings.h"
 #include "theme/app_fonts.h"
-#include "theme/app_settings.h"
 #include "theme/color_math.h"
 #include "theme/piece_image_provider.h"
 

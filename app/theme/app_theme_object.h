@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "theme/app_theme.h"
 #include "theme/chess_piece_set.h"
 

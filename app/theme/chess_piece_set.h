@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/appearance_styles.h"
+#include "services/settings/appearance_styles.h"
 
 #include <QChar>
 #include <QColor>

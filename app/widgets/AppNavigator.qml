@@ -11,6 +11,8 @@ StackView {
     required property AccountSession session
     required property AppSettings settings
     property NotificationInbox inbox
+    // The updater, told of the releases the game screen hears announced.
+    property UpdateController updates
     // The route on top, as the route observer mirrors it.
     readonly property string currentRoute: observer.currentRoute
     // Shows a transient message at the bottom of the window.
@@ -57,7 +59,7 @@ StackView {
         case "/analysis":
             return { settings: nav.settings, navigator: nav }
         case "/game":
-            return { navigator: nav }
+            return { navigator: nav, session: nav.session, updates: nav.updates }
         }
         return {}
     }

@@ -14,6 +14,8 @@ Item {
     property string initialRoute: "/"
     // The notification inbox behind the home screen's bell.
     property NotificationInbox inbox
+    // The updater, for the screens that tell it of announced releases.
+    property UpdateController updates
     readonly property alias navigator: nav
 
     readonly property string currentRoute: observer.currentRoute
@@ -71,6 +73,7 @@ Item {
         session: shell.session
         settings: shell.settings
         inbox: shell.inbox
+        updates: shell.updates
         showMessage: function(text) { snackBar.show(text, 4000) }
         Component.onCompleted: start(shell.initialRoute)
     }

@@ -14,5 +14,6 @@ UpdateSoftBannerHost {
         session: BrevaneApp.account
         settings: BrevaneApp.settings
         inbox: BrevaneApp.inbox
+        updates: BrevaneApp.updates
     }
 }

@@ -11,10 +11,10 @@
 #include "services/game_history_service.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/secure_settings_storage.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "server_fixture.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/secure_settings_storage.h"
 #include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "server_fixture.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/secure_settings_storage.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,10 +2,10 @@
 
 #include "core/async.h"
 #include "services/offline_game_queue.h"
+#include "services/settings/secure_settings_storage.h"
 #include "soak_ledger.h"
 #include "soak_player.h"
 #include "support/engine_oracle.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

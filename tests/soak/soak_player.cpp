@@ -5,9 +5,9 @@
 #include "services/cookie_client.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
+#include "services/settings/secure_settings_storage.h"
 #include "soak_ledger.h"
 #include "soak_wait.h"
-#include "theme/secure_settings_storage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -8,8 +8,8 @@
 #include "services/game_history_service.h"
 #include "services/offline_game_draft.h"
 #include "services/rating_service.h"
+#include "services/settings/app_settings.h"
 #include "support/memory_secure_store.h"
-#include "theme/app_settings.h"
 
 #include <QSet>
 #include <QTemporaryDir>

@@ -2,11 +2,17 @@
 
 #include "features/auth/account_auth_service.h"
 #include "services/auth_http_io.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 AccountSession::AccountSession(std::shared_ptr<features::auth::AuthService> service,
                                AppSettings* settings, QObject* parent)
     : QObject(parent), m_service(std::move(service)), m_settings(settings) {}
+
+AccountSession::AccountSession(std::shared_ptr<features::auth::AuthService> service,
+                               std::shared_ptr<services::AuthService> online,
+                               std::shared_ptr<AppSettings> settings, QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_settings(settings.get()),
+      m_online(std::move(online)), m_sharedSettings(std::move(settings)) {}
 
 QString AccountSession::mode() const {
     switch (m_service->mode()) {

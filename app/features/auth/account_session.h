@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,10 +12,17 @@
 namespace features::auth {
 class AuthService;
 }
+namespace services {
+class AuthService;
+}
 
 // The account session as views see it: the account AuthService's mode, token and username,
 // re-read after every change a screen makes. The session itself announces nothing; screens that
 // change it call refresh().
+//
+// The program's session also shares the whole session service (the online AuthService beside
+// the account one) and the settings with the screens that keep them for as long as they are
+// shown (the game screen).
 class AccountSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +38,9 @@ class AccountSession : public QObject {
 public:
     AccountSession(std::shared_ptr<features::auth::AuthService> service, AppSettings* settings,
                    QObject* parent = nullptr);
+    AccountSession(std::shared_ptr<features::auth::AuthService> service,
+                   std::shared_ptr<services::AuthService> online,
+                   std::shared_ptr<AppSettings> settings, QObject* parent = nullptr);
 
     QString mode() const;
     bool hasToken() const;
@@ -38,6 +48,9 @@ public:
     bool hasSession() const;
     AppSettings* settings() const { return m_settings; }
     const std::shared_ptr<features::auth::AuthService>& service() const { return m_service; }
+    // Shared by the program's session only; none for a session over borrowed settings.
+    const std::shared_ptr<services::AuthService>& online() const { return m_online; }
+    const std::shared_ptr<AppSettings>& sharedSettings() const { return m_sharedSettings; }
 
     // Tells the views to read the session again.
     Q_INVOKABLE void refresh() { emit changed(); }
@@ -52,6 +65,8 @@ signals:
 private:
     std::shared_ptr<features::auth::AuthService> m_service;
     QPointer<AppSettings> m_settings;
+    std::shared_ptr<services::AuthService> m_online;
+    std::shared_ptr<AppSettings> m_sharedSettings;
 };
 
 // The text a screen shows for a failure: an AuthException's own text, else the error's message.

@@ -15,6 +15,10 @@ Page {
     property string routeName
     // The navigator that shows this page; none when a test shows it alone.
     property var navigator
+    // Given by the navigator: the session whose services the screen's own state takes, and the
+    // updater that hears the releases the realtime service announces.
+    property AccountSession session
+    property UpdateController updates
     readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
 
@@ -22,7 +26,7 @@ Page {
 
     GameScreenState {
         id: ownState
-        app: root.injectedState ? null : BrevaneApp
+        session: root.injectedState ? null : root.session
     }
     Connections {
         target: root.screenState
@@ -31,6 +35,10 @@ Page {
             gameOver.present(result, reason, rating, report)
         }
         function onLeaveRequested() { root.leave() }
+        function onReleaseAnnounced(platform) {
+            if (root.updates)
+                root.updates.releaseAnnounced(platform)
+        }
     }
 
     // Opens the finished game on the analysis board, above this screen.

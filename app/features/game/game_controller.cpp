@@ -55,6 +55,8 @@ GameController::GameController(services::AuthService* auth, GameControllerOption
     m_live.changed = [this] { emitChange(); };
     m_live.moveMade = [this](MoveSoundKind kind) { emitMoveSound(kind); };
     QObject::connect(&m_clock, &GameClock::tick, this, &GameController::emitChange);
+    QObject::connect(m_online.get(), &OnlineGameSession::releaseAnnounced, this,
+                     &GameController::releaseAnnounced);
     reset();
 }
 

@@ -233,6 +233,9 @@ signals:
     // Online, once per game: the user's own clock has fallen below a tenth of the base time or
     // ten seconds, whichever is less.
     void lowTimeWarning();
+    // The realtime service announced a release for the platform `platform` (may be empty);
+    // whether it concerns this program is the updater's to decide.
+    void releaseAnnounced(const QString& platform);
 
 private:
     // QML readers.

@@ -5,7 +5,7 @@
 #include "services/analysis_engine_io.h"
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 GameScreenServices GameScreenServices::standard(const AppSettings& settings) {
     GameScreenServices services;

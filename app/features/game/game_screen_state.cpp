@@ -1,8 +1,8 @@
 #include "game_screen_state.h"
 
-#include "app_root.h"
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
+#include "features/auth/account_session.h"
 #include "features/game/game_controller.h"
 #include "features/game/game_sfx.h"
 #include "features/game/widgets/matchmaking_panel_labels.h"
@@ -10,7 +10,7 @@
 #include "services/auth_http_io.h"
 #include "services/auth_service.h"
 #include "services/game_presentation.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <cmath>
 
@@ -55,18 +55,19 @@ void GameScreenState::configure(std::shared_ptr<AppSettings> settings,
     m_controllerOptions = std::move(controllerOptions);
 }
 
-void GameScreenState::setApp(BrevaneApp* app) {
-    if (m_app == app) return;
-    m_app = app;
-    emit appChanged();
+void GameScreenState::setSession(AccountSession* session) {
+    if (m_session == session) return;
+    m_session = session;
+    emit sessionChanged();
 }
 
 void GameScreenState::componentComplete() {
-    if (!m_app || m_open) return;
-    auto settings = m_app->settings();
+    if (!m_session || m_open) return;
+    auto settings = m_session->sharedSettings();
+    if (!settings) return;
     auto services = GameScreenServices::standard(*settings);
-    services.tokens = m_app->uiAuthService();
-    configure(settings, m_app->onlineAuth(), std::move(services));
+    services.tokens = m_session->service();
+    configure(settings, m_session->online(), std::move(services));
     open();
 }
 
@@ -90,6 +91,8 @@ void GameScreenState::open() {
     connect(m_controller.get(), &GameController::lowTimeWarning, this, [this] {
         if (m_sfx && m_settings && m_settings->lowTimeWarning()) m_sfx->playLowTime();
     });
+    connect(m_controller.get(), &GameController::releaseAnnounced, this,
+            &GameScreenState::releaseAnnounced);
     connect(m_controller.get(), &GameController::changes, this,
             &GameScreenState::onControllerChanged);
     connect(m_settings.get(), &AppSettings::changed, this, &GameScreenState::onSettingsChanged);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_root.h"
+#include "features/auth/account_session.h"
 #include "features/game/game_screen_services.h"
-#include "theme/match_seek_mode.h"
+#include "services/settings/match_seek_mode.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 class AppSettings;
-class BrevaneApp;
 class GameController;
 class GameSfx;
 struct GameControllerOptions;
@@ -29,15 +28,16 @@ class AuthService;
 // games and their upload, and the report flow. It owns the screen's one GameController; the QML
 // page only lays out and binds.
 //
-// In QML it takes its services from `app` (the BrevaneApp singleton) and opens when the
-// component is complete; tests construct it with their own services and call open().
+// In QML it takes its services from the account `session` the navigator gives the screen and
+// opens when the component is complete; tests construct it with their own services and call
+// open().
 class GameScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("app_root.h")
+    Q_MOC_INCLUDE("features/auth/account_session.h")
     Q_MOC_INCLUDE("features/game/game_controller.h")
-    Q_PROPERTY(BrevaneApp* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(AccountSession* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(GameController* controller READ controller NOTIFY openedChanged)
 
     // The lobby.
@@ -77,8 +77,8 @@ public:
     // The screen closes: listeners stop, the sounds and the controller are disposed.
     void close();
 
-    BrevaneApp* app() const { return m_app; }
-    void setApp(BrevaneApp* app);
+    AccountSession* session() const { return m_session; }
+    void setSession(AccountSession* session);
     GameController* controller() const { return m_controller.get(); }
 
     QString timeControl() const { return m_timeControl; }
@@ -142,7 +142,7 @@ public:
     QCoro::Task<void> reportOpponentTask(QString reason);
 
 signals:
-    void appChanged();
+    void sessionChanged();
     void openedChanged();
     void changed();
     // A transient message at the bottom of the screen for `milliseconds`.
@@ -152,6 +152,8 @@ signals:
                      const QString& ratingLine, bool reportOffered);
     // Leave the screen for the home route.
     void leaveRequested();
+    // The realtime service announced a release for the platform `platform` (may be empty).
+    void releaseAnnounced(const QString& platform);
 
 private:
     void onControllerChanged();
@@ -168,7 +170,7 @@ private:
     void rematchOfflineBot();
     void showNotice(const QString& text, int milliseconds);
 
-    QPointer<BrevaneApp> m_app;
+    QPointer<AccountSession> m_session;
     std::shared_ptr<AppSettings> m_settings;
     std::shared_ptr<services::AuthService> m_auth;
     GameScreenServices m_services;

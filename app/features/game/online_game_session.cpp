@@ -1,8 +1,9 @@
 #include "features/game/online_game_session.h"
 
 #include "core/async.h"
+#include "core/protocol_words.h"
 #include "features/game/quick_chat.h"
-#include "features/update/update_controller.h"
+#include "protocol/match_terms.h"
 #include "services/auth_service.h"
 #include "services/chess_notation.h"
 
@@ -51,13 +52,12 @@ std::optional<QString> runningClock(const WsGameState& state, std::optional<int>
 } // namespace
 
 const QStringList& OnlineGameSession::timeControls() {
-    static const QStringList list{"1+0",  "2+1",  "3+0",   "3+2",  "5+0",  "5+3",
-                                  "10+0", "10+5", "15+10", "30+0", "30+20"};
+    static const QStringList list = protocolWords(protocol::kTimeControls);
     return list;
 }
 
 const QStringList& OnlineGameSession::opponentKinds() {
-    static const QStringList list{"any", "human", "bot"};
+    static const QStringList list = protocolWords(protocol::kOpponentKinds);
     return list;
 }
 
@@ -250,8 +250,7 @@ void OnlineGameSession::onWsEvent(const WsServerEventPtr& event) {
     if (event->gameId() && isLeftGame(*event->gameId())) return;
     switch (event->kind()) {
     case WsEventKind::version:
-        if (releaseAnnouncementConcernsUs(event->as<WsVersionEvent>()->payload().plat))
-            async::detached(appUpdateController().recheck());
+        emit releaseAnnounced(event->as<WsVersionEvent>()->payload().plat);
         break;
     case WsEventKind::quickChatMsg:
         appendQuickChat(event->as<WsQuickChatMsgEvent>()->payload().c);

@@ -85,6 +85,10 @@ public:
     // for a text that is not a FEN with a positive full-move number.
     static std::optional<int> plyFromFen(const QString& fen);
 
+signals:
+    // The realtime service announced a release for the platform `platform` (may be empty).
+    void releaseAnnounced(const QString& platform);
+
 private:
     void subscribe();
     void unsubscribe();

@@ -1,5 +1,8 @@
 #include "features/game/quick_chat.h"
 
+#include "core/protocol_words.h"
+#include "protocol/match_terms.h"
+
 #include <QHash>
 
 namespace {
@@ -24,15 +27,19 @@ constexpr Chip kChips[] = {
     {"wave", "\U0001F44B"},
 };
 
+// A label for every code the service accepts, in the same order.
+constexpr bool labelsFollowTheCodes() {
+    if (std::size(kChips) != protocol::kQuickChatCodes.size()) return false;
+    for (std::size_t i = 0; i < std::size(kChips); ++i)
+        if (protocol::kQuickChatCodes[i] != kChips[i].code) return false;
+    return true;
+}
+static_assert(labelsFollowTheCodes());
+
 } // namespace
 
 const QStringList& QuickChat::codes() {
-    static const QStringList list = [] {
-        QStringList codes;
-        for (const Chip& chip : kChips)
-            codes.append(QString::fromLatin1(chip.code));
-        return codes;
-    }();
+    static const QStringList list = protocolWords(protocol::kQuickChatCodes);
     return list;
 }
 

@@ -2,7 +2,7 @@
 
 #include "features/inbox/inbox_item.h"
 #include "features/update/version_check.h"
-#include "theme/secure_settings_storage.h"
+#include "services/settings/secure_settings_storage.h"
 
 #include <QList>
 #include <QObject>

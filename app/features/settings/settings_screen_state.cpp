@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 #include "theme/app_theme.h"
 
 #include <algorithm>

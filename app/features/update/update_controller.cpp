@@ -100,6 +100,10 @@ void UpdateController::applyLatest() {
     if (m_result.latest) async::detached(applyRelease(*m_result.latest));
 }
 
+void UpdateController::releaseAnnounced(const QString& platform) {
+    if (releaseAnnouncementConcernsUs(platform)) async::detached(recheck());
+}
+
 UpdateController& appUpdateController() {
     static UpdateController* controller = new UpdateController(
         defaultUpdateApplier(),

@@ -56,6 +56,9 @@ public:
     QCoro::Task<void> applyRelease(ReleaseInfo release);
     // Applies the latest release, without waiting; a failure ends in applyError.
     Q_INVOKABLE void applyLatest();
+    // The realtime service announced a release for `platform`: a check without waiting when it
+    // concerns this program (releaseAnnouncementConcernsUs).
+    Q_INVOKABLE void releaseAnnounced(const QString& platform);
 
 signals:
     void changed();

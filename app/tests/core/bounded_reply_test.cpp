@@ -1,10 +1,10 @@
 #include "core/http_client.h"
 #include "services/auth_service.h"
+#include "services/settings/app_settings.h"
 #include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QTest>
 

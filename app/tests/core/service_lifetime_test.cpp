@@ -1,12 +1,12 @@
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
 #include "services/auth_service.h"
+#include "services/settings/app_settings.h"
 #include "services/ws_client.h"
 #include "support/fixed_token_provider.h"
 #include "support/gate.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

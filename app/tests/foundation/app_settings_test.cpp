@@ -1,8 +1,8 @@
 #include "preferences_server.h"
+#include "services/settings/app_settings.h"
 #include "support/fixed_token_provider.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 #include "platform/plugin_registry.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/secure_storage_plugin.h"
+#include "services/settings/app_settings.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

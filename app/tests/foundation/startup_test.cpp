@@ -3,12 +3,12 @@
 #include "features/home/splash_screen_state.h"
 #include "plugins/secure_storage_plugin.h"
 #include "preferences_server.h"
+#include "services/settings/app_settings.h"
 #include "support/fixed_token_provider.h"
 #include "support/gate.h"
 #include "support/memory_secure_store.h"
 #include "support/raw_http_server.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -82,7 +82,20 @@ private slots:
             step = [&settings] { return settings.hydrateFromServer(); };
             break;
         }
-        waitForTask(boundedNetwork(step, 10s));
+        // The failure ends the wait, without reaching the caller and long before the bound.
+        QElapsedTimer clock;
+        clock.start();
+        bool threw = false;
+        try {
+            waitForTask(boundedNetwork(step, 60s));
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(!threw);
+        QVERIFY2(clock.elapsed() < 30000, "the bound, not the failure, ended the wait");
+        QCOMPARE(gate.isOpen, kind == 2);
+        QCOMPARE(server.count("GET"), kind == 3 ? 1 : 0);
+        QCOMPARE(settings.botLevel(), 3);
     }
 
     // The root is ready (and the navigator may mount) only once start-up has finished, and the
@@ -97,7 +110,8 @@ private slots:
         app.initialise();
         QCOMPARE(app.settings(), app.settings());
         QCOMPARE(app.bootstrap(), app.bootstrap());
-        QTest::qWait(100);
+        // Start-up is held at the store's first read: it cannot end before the store answers.
+        QTRY_VERIFY(store.pending > 0);
         QVERIFY(!app.isReady());
         QVERIFY(!app.bootstrap()->isFinished());
 
@@ -183,14 +197,21 @@ private slots:
         QCOMPARE(forwarded.count(), 0); // never within the step that shows the splash
 
         if (startup == "later" || startup == "fails") {
-            QTest::qWait(100);
+            // A forward that did not wait for start-up would come with the next pass of the
+            // event loop.
+            QCoreApplication::processEvents();
             QCOMPARE(forwarded.count(), 0);
             gate.open();
             QTRY_VERIFY(handle->isFinished());
             QCOMPARE(handle->failed(), startup == "fails");
         }
         QTRY_COMPARE(forwarded.count(), 1);
-        QTest::qWait(50);
+        // Start-up ending after the limit forwards nothing more.
+        if (handle && !handle->isFinished()) {
+            gate.open();
+            QTRY_VERIFY(handle->isFinished());
+        }
+        QCoreApplication::processEvents();
         QCOMPARE(forwarded.count(), 1);
     }
 };

@@ -606,6 +606,19 @@ private slots:
         QCOMPARE(f.controller.wsClient()->trackedGame(), std::nullopt);
     }
 
+    // A release the realtime service announces is passed on as it came, whether or not a game
+    // is on; the updater decides whether it concerns this program.
+    void releaseAnnouncementsArePassedOn() {
+        OnlineFixture f;
+        QVERIFY(f.connect());
+        QSignalSpy announced(&f.controller, &GameController::releaseAnnounced);
+        QVERIFY(f.deliver(frame(QStringLiteral("ver"), {{"plat", "Linux"}})));
+        QVERIFY(f.deliver(frame(QStringLiteral("ver"), {{"plat", ""}})));
+        QCOMPARE(announced.size(), 2);
+        QCOMPARE(announced.at(0).at(0).toString(), QStringLiteral("Linux"));
+        QCOMPARE(announced.at(1).at(0).toString(), QString());
+    }
+
     void disposedControllerStaysQuiet() {
         OnlineFixture f;
         QVERIFY(f.match());

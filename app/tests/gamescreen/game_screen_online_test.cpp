@@ -8,8 +8,8 @@
 #include "screen_window.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/settings/app_settings.h"
 #include "support/memory_secure_store.h"
-#include "theme/app_settings.h"
 
 #include <QDir>
 #include <QProcess>

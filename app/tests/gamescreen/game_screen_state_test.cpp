@@ -1,4 +1,5 @@
 // The game screen's decisions, through a real controller on loopback services.
+#include "features/auth/account_session.h"
 #include "features/game/game_board_state.h"
 #include "l10n/app_localizations.h"
 #include "screen_fixture.h"
@@ -38,6 +39,41 @@ private slots:
         QFETCH(QString, line);
         const auto previous = before < 0 ? std::nullopt : std::optional<int>(before);
         QCOMPARE(ratingLineText(previous, after, rank), line);
+    }
+
+    // Made in QML, the screen takes its services from the session the navigator gives it, and
+    // keeps them for as long as it is open; a session over borrowed settings opens nothing.
+    void aScreenGivenTheSessionOpensOverItsServices() {
+        MemorySecureStore store;
+        const QString nowhere = QStringLiteral("http://127.0.0.1:1");
+        auto settings = std::make_shared<AppSettings>(SecureSettingsStorage(&store), nowhere);
+        settings->setLobbyTimeControl(QStringLiteral("5+3"));
+        auto online = std::make_shared<services::AuthService>(
+            []() -> QCoro::Task<std::shared_ptr<HttpClient>> {
+                co_return std::make_shared<NetworkHttpClient>();
+            },
+            nowhere);
+        auto account = std::make_shared<features::auth::AuthService>(nowhere, *online, &store);
+
+        AccountSession borrowed(account, settings.get());
+        GameScreenState unopened;
+        unopened.setSession(&borrowed);
+        unopened.classBegin();
+        unopened.componentComplete();
+        QVERIFY(!unopened.controller());
+
+        auto session = std::make_unique<AccountSession>(account, online, settings);
+        GameScreenState state;
+        state.setSession(session.get());
+        state.classBegin();
+        state.componentComplete();
+        QVERIFY(state.controller());
+        QCOMPARE(state.timeControl(), QStringLiteral("5+3"));
+        const std::weak_ptr<AppSettings> kept = settings;
+        session.reset();
+        settings.reset();
+        QVERIFY(!kept.expired());
+        state.close();
     }
 
     void lobbyChoicesGoToTheSettings() {

@@ -13,10 +13,10 @@
 #include "services/offline_game_queue.h"
 #include "services/offline_game_sync.h"
 #include "services/rating_service.h"
+#include "services/settings/app_settings.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -232,8 +232,16 @@ private slots:
         QVERIFY(f.connectAndWelcome());
         f.events.clear();
         f.server.send(QStringLiteral(R"({"t":"err","g":"g1","d":{"c":"%1"}})").arg(code));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.events.isEmpty(), kWait);
-        QTest::qWait(50);
+        // Everything the frame brings is published before what follows it on the socket; a
+        // refused socket is closed, so nothing follows.
+        if (refused) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.server.openConnections(), 0, kWait);
+        } else {
+            f.server.send(QStringLiteral(R"({"t":"err","g":"after","d":{"c":"illegal_move"}})"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !f.events.isEmpty() && f.events.last()->gameId() == QStringLiteral("after"), kWait);
+            f.events.removeLast();
+        }
 
         QList<std::pair<QString, QString>> errors; // game id, code
         for (const auto& event : f.events) {

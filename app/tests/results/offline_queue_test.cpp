@@ -1,9 +1,9 @@
 #include "platform/secure_store.h"
 #include "services/offline_game_draft.h"
 #include "services/offline_game_queue.h"
+#include "services/settings/secure_settings_storage.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/secure_settings_storage.h"
 #include "yielding_secure_store.h"
 
 #include <QRegularExpression>

@@ -9,11 +9,11 @@
 #include "services/cookie_client.h"
 #include "services/offline_game_draft.h"
 #include "services/offline_game_queue.h"
+#include "services/settings/app_settings.h"
 #include "store/account_store.h"
 #include "store/database.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -7,7 +7,6 @@
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +16,38 @@ using namespace std::chrono_literals;
 using features::auth::AuthMode;
 
 namespace {
+
+// Sends every request through `inner` with its time limit divided by `factor`, and records the
+// limit each request was given: the limits of the code under test, run in a fraction of their
+// time.
+class TimeCompressingClient final : public HttpClient {
+public:
+    TimeCompressingClient(std::shared_ptr<HttpClient> inner, int factor,
+                          std::shared_ptr<QList<std::chrono::milliseconds>> limits)
+        : m_inner(std::move(inner)), m_factor(factor), m_limits(std::move(limits)) {}
+
+    QCoro::Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) override {
+        if (request.timeout) {
+            m_limits->append(*request.timeout);
+            request.timeout = *request.timeout / m_factor;
+        }
+        co_return co_await m_inner->send(std::move(request));
+    }
+    void close() override { m_inner->close(); }
+    bool isClosed() const override { return m_inner->isClosed(); }
+
+private:
+    std::shared_ptr<HttpClient> m_inner;
+    int m_factor;
+    std::shared_ptr<QList<std::chrono::milliseconds>> m_limits;
+};
+
+QCoro::Task<std::shared_ptr<HttpClient>>
+compressed(QCoro::Task<std::shared_ptr<HttpClient>> made, int factor,
+           std::shared_ptr<QList<std::chrono::milliseconds>> limits) {
+    co_return std::make_shared<TimeCompressingClient>(co_await std::move(made), factor,
+                                                      std::move(limits));
+}
 
 QString base64Url(const QByteArray& bytes) {
     return QString::fromLatin1(
@@ -442,14 +473,14 @@ private slots:
         QCOMPARE(calls, 2);
     }
 
+    // The service's own limit, four seconds, run forty times faster by the client it is given.
     void tokenRequestsStopAfterFourSeconds() {
         FaultyPeer silent(FaultyPeer::Silent);
-        QElapsedTimer clock;
-        clock.start();
+        auto limits = std::make_shared<QList<std::chrono::milliseconds>>();
+        makeServices([this, limits] { return compressed(makeClient(), 40, limits); });
         QCOMPARE(failureOf(m_online->ensureAccessToken(silent.base(), false)),
-                 QStringLiteral("HTTP request timed out after 4000 ms."));
-        QVERIFY(clock.elapsed() >= 3500);
-        QVERIFY(clock.elapsed() < 30000);
+                 QStringLiteral("HTTP request timed out after 100 ms."));
+        QCOMPARE(*limits, QList<std::chrono::milliseconds>{4000ms});
     }
 
     void guestRequestFaults_data() {

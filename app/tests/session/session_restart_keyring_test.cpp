@@ -5,7 +5,7 @@
 #include "plugins/secure_storage_plugin.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>

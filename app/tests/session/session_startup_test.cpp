@@ -4,9 +4,9 @@
 #include "platform/app_directories.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/settings/app_settings.h"
 #include "support/memory_secure_store.h"
 #include "support/wait_for.h"
-#include "theme/app_settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -5,9 +5,9 @@
 #include "platform/app_directories.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
+#include "services/settings/app_settings.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
-#include "theme/app_settings.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

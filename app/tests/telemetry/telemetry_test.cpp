@@ -1,11 +1,11 @@
 #include "app_bootstrap.h"
 #include "app_root.h"
 #include "platform/app_lifecycle.h"
+#include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
 #include "support/test_lifecycle.h"
-#include "theme/app_settings.h"
 #include "widgets/shell_route_observer.h"
 
 #include <QSignalSpy>
@@ -178,12 +178,19 @@ private slots:
         routes.didRemove(&settings);
         routes.didPush(&leaderboard, "/leaderboard");
         routes.didPop(&leaderboard);
-        QTRY_COMPARE(server.bodies.size(), 5);
-        QTest::qWait(50);
-        QCOMPARE(server.bodies.size(), 5);
-        QStringList urls;
-        for (int i = 0; i < server.bodies.size(); ++i)
-            urls.append(server.payload(i).value("url").toString());
+        // A report made after these goes out after them: once it has arrived, anything the steps
+        // above sent has arrived too.
+        QObject profile;
+        routes.didPush(&profile, "/profile");
+        const auto urlsSent = [&server] {
+            QStringList urls;
+            for (int i = 0; i < server.bodies.size(); ++i)
+                urls.append(server.payload(i).value("url").toString());
+            return urls;
+        };
+        QTRY_VERIFY(urlsSent().contains("/profile"));
+        QStringList urls = urlsSent();
+        urls.removeOne("/profile");
         urls.sort();
         QCOMPARE(urls, (QStringList{"/home", "/home", "/leaderboard", "/settings", "/settings"}));
     }

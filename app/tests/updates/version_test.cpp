@@ -266,6 +266,28 @@ private slots:
         QTRY_COMPARE(server.count.value("/api/v1/version"), 4);
     }
 
+    void announcedReleasesAreCheckedWhenTheyConcernUs_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("every platform") << "" << 1;
+        QTest::newRow("this one, in any case") << "LINUX" << 1;
+        QTest::newRow("another one") << "macos" << 0;
+    }
+
+    void announcedReleasesAreCheckedWhenTheyConcernUs() {
+        QFETCH(QString, platform);
+        QFETCH(int, checks);
+        JsonReplyServer server;
+        server.replies["/api/v1/version"] = {200, R"({"update":"none"})"};
+        UpdateController controller(std::make_shared<ScriptedApplier>(), {}, [&] {
+            return std::make_shared<VersionService>(server.base());
+        });
+        controller.releaseAnnounced(platform);
+        // A check of the test's own goes out after the one the announcement may have started.
+        waitForTask(controller.recheck());
+        QCOMPARE(server.count.value("/api/v1/version"), checks + 1);
+    }
+
     void recheckUsesItsOwnService() {
         JsonReplyServer server;
         server.replies["/api/v1/version"] = {200, R"({"update":"hard","latest":{"build":50}})"};

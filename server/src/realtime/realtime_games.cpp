@@ -1,6 +1,7 @@
 // Matchmaking, live games and the service's bot: the game half of RealtimeHub.
 #include "bot/bot_clock.h"
 #include "bot/bot_levels.h"
+#include "protocol/match_terms.h"
 #include "realtime/live_game_store.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_hub.h"
@@ -15,9 +16,6 @@ using chess::Color;
 using chess::White;
 
 namespace {
-
-constexpr std::array<const char*, 12> quickChatCodes = {
-    "gl", "hf", "gg", "wp", "ty", "lol", "oops", "thumbsup", "clap", "fire", "think", "wave"};
 
 QString newGameId() {
     const quint64 value = QRandomGenerator::system()->generate64();
@@ -76,9 +74,7 @@ void RealtimeHub::handleMatchmaking(RtConnection& connection, const Json& data) 
     const auto minRating = intMember(data, "rmin", ok);
     const auto maxRating = intMember(data, "rmax", ok);
     const auto botLevel = intMember(data, "blv", ok);
-    if (!timeControl || !ok ||
-        (kind != QLatin1String("any") && kind != QLatin1String("human") &&
-         kind != QLatin1String("bot")))
+    if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
         return sendError(connection, "bad_request");
 
     const int level =
@@ -370,9 +366,7 @@ void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameI
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
     const auto code = stringMember(data, "c");
-    if (!side || !code ||
-        std::find(quickChatCodes.begin(), quickChatCodes.end(), *code) == quickChatCodes.end())
-        return;
+    if (!side || !code || !protocol::isOneOf(protocol::kQuickChatCodes, *code)) return;
     if (!connection.chat.take(nowMs())) return sendError(connection, "rate_limited", gameId);
     const LiveSeat& opponent = game.seat(~*side);
     if (opponent.isBot()) return;

@@ -1,6 +1,6 @@
 #include "matchmaking_panel_labels.h"
 
-#include "theme/app_settings.h"
+#include "services/settings/app_settings.h"
 
 #include <QVariantMap>
 #include <climits>

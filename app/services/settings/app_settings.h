@@ -1,20 +1,22 @@
 #pragma once
 
 #include "build_config.h"
-#include "theme/appearance_styles.h"
-#include "theme/match_seek_mode.h"
-#include "theme/secure_settings_storage.h"
-#include "theme/settings_write_back.h"
+#include "services/settings/appearance_styles.h"
+#include "services/settings/match_seek_mode.h"
+#include "services/settings/preferences_sync.h"
+#include "services/settings/secure_settings_storage.h"
+#include "services/settings/settings_write_back.h"
 
 #include <QObject>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
+#include <vector>
 
 // Light, dark, or whatever the desktop prefers.
 enum class ThemeMode { system, light, dark };
@@ -22,24 +24,15 @@ enum class ThemeMode { system, light, dark };
 QString storageName(ThemeMode mode);
 std::optional<ThemeMode> themeModeFromStorage(const QString& text);
 
-// A preference document from the service that cannot be applied: not a JSON object, or a member
-// of the wrong type where a text is required.
-namespace services {
-class TokenProvider;
-}
-
-class PreferencesFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The one settings model of the program. Every value lives in the secure store; for a player with
-// a session the preferences are also fetched from and pushed to the service, with the token the
-// session gives at the moment of each request. A change the service has not taken yet (it could
-// not be reached, or refused) stays pending, also across restarts: it goes out with the next push
-// or fetch, and the service's older values never replace it. Every change emits
-// the changed property's own signal (which views bind to) and then `changed()` once, also when
-// one step changes several properties.
+// a session the preferences are also fetched from and pushed to the service (PreferencesSync does
+// that part). Every change emits the changed property's own signal (which views bind to) and then
+// `changed()` once, also when one step changes several properties.
+//
+// The fields are one table (app_settings.cpp): each row names the field's secure-store key, its
+// member of the service's preference document (none for what stays on this device), how its
+// stored text is read and its signal. Loading, the setters, the document pushed to the service
+// and the document taken from it all go through that table.
 //
 // QML sees the enumerated fields as their storage words ("dark", "midnightPro", "near", …), the
 // same words the store and the service use, so views can bind to and compare them directly.
@@ -97,10 +90,10 @@ public:
     // fetched: the local values are pushed instead. When the store could not say whether changes
     // are pending, nothing happens until it can. Throws PreferencesFormatError for a reply that
     // is not a preference document.
-    QCoro::Task<void> hydrateFromServer();
+    QCoro::Task<void> hydrateFromServer() { return m_sync.fetch(); }
     // Pushes the complete preference document; true when the service accepted it. A refused token
     // is renewed once and the push sent once more.
-    QCoro::Task<bool> syncPrefs();
+    QCoro::Task<bool> syncPrefs() { return m_sync.push(); }
     // The anonymous identifier of this installation, created and stored on first use. Every call
     // yields the result of the same single lookup.
     QCoro::Task<QString> usageInstallId();
@@ -123,11 +116,11 @@ public:
     bool lobbyAutoSearch() const { return m_lobbyAutoSearch; }
     bool usageDataEnabled() const { return m_usageDataEnabled; }
     // A change has not reached the service yet.
-    bool preferencesPending() const { return m_prefsPending; }
+    bool preferencesPending() const { return m_sync.pending(); }
 
     // The session's tokens for the preference requests; without one nothing is sent.
     void setTokenProvider(std::shared_ptr<services::TokenProvider> tokens) {
-        m_tokens = std::move(tokens);
+        m_sync.setTokenProvider(std::move(tokens));
     }
 
     // Each setter ignores a value equal to the current one (and an out-of-range bot level, time
@@ -182,52 +175,39 @@ signals:
     void usageInstallIdReady();
 
 private:
-    // The values that views bind to, to tell which of them one step has changed.
-    struct Snapshot {
-        ThemeMode themeMode;
-        std::optional<QString> locale;
-        int botLevel;
-        bool soundEnabled;
-        bool lowTimeWarning;
-        AppThemeStyle appThemeStyle;
-        BoardStyle boardStyle;
-        PieceStyle pieceStyle;
-        bool nightBoard;
-        QString lobbyTimeControl;
-        QString lobbyOpponent;
-        MatchSeekMode lobbySeekMode;
-        bool lobbyAutoSearch;
-        bool usageDataEnabled;
-    };
+    // The sync reads the document, applies the service's and stores what waits for it.
+    friend class PreferencesSync;
+    struct Field;
+    static const std::vector<Field>& fields();
+    static const Field& field(const QString& key);
+
+    // Every field's value as stored, in the table's order: what one step has changed.
+    using Snapshot = QStringList;
     Snapshot snapshot() const;
     void emitPropertySignalsSince(const Snapshot& before);
     // Emits the signal of every property that differs from `before`, then changed() once.
     void notifyChangesSince(const Snapshot& before);
-    void notify(void (AppSettings::*propertySignal)());
+    // What every setter does: takes the stored text, then tells, stores and pushes.
+    void set(const Field& field, const QString& text);
     void store(const QString& key, const QString& value);
-    // Reads whether a change waits for the service (setting the pending flag when one does);
-    // false when the store could not answer.
-    QCoro::Task<bool> readPendingMarker(SecureSettingsStorage storage);
     // A stored preference; one that could not be read is remembered as not known.
     QCoro::Task<std::optional<QString>> readPreference(SecureSettingsStorage storage, QString key);
-    enum class PushOutcome { accepted, noSession, failed };
-    QCoro::Task<PushOutcome> sendPreferences();
-    // Pushes the current values, one push at a time.
-    void pushPrefs();
-    QCoro::Task<void> pushPrefsInTurn();
-    void setPrefsPending(bool pending);
-    void applyServerPreferences(const QByteArray& utf8Json);
-    void markAppearanceCurrent();
+    // Reads the stored appearance version; true when the appearance starts over from the
+    // defaults (an installation from before the current appearance).
+    QCoro::Task<bool> appearanceOutdated(SecureSettingsStorage storage);
+    // Applies a preference document (the service's, or one that waited for it), field by field;
+    // each value taken is also stored. Throws PreferencesFormatError where a text member has the
+    // wrong type; what came before it stays applied.
+    void applyPreferences(const QByteArray& utf8Json);
     QByteArray preferenceDocument() const;
+    void markAppearanceCurrent();
     QCoro::Task<void> loadOrCreateUsageInstallId();
 
     const QString m_apiBase;
     const SecureSettingsStorage m_storage;
     SettingsWriteBack m_writeBack;
-    const std::chrono::milliseconds m_requestLimit;
     ThemeMode m_themeMode = ThemeMode::dark;
     std::optional<QString> m_locale;
-    std::shared_ptr<services::TokenProvider> m_tokens;
     int m_botLevel = 3;
     bool m_soundEnabled = true;
     bool m_lowTimeWarning = true;
@@ -242,15 +222,10 @@ private:
     bool m_lobbyAutoSearch = false;
     bool m_usageDataEnabled = true;
     bool m_installIdRequested = false;
-    bool m_pushInFlight = false; // a preference PATCH is on its way
-    bool m_pushAgain = false;    // and the model changed since it left
-    bool m_prefsPending = false; // a change the service has not taken yet
-    // The store could not say whether a change waits for the service: until it can, the
-    // service's values are not taken over what the player may have chosen since.
-    bool m_pendingUnknown = false;
     // Preference keys whose stored value could not be read and that nothing has set since.
     QSet<QString> m_unreadKeys;
     std::optional<QString> m_usageInstallId;
+    PreferencesSync m_sync;
 };
 
 // A new random (version 4) UUID in its 36-character lowercase text form.

@@ -1,4 +1,4 @@
-#include "theme/secure_settings_storage.h"
+#include "services/settings/secure_settings_storage.h"
 
 #include "platform/secure_store.h"
 

@@ -1,4 +1,4 @@
-#include "theme/settings_write_back.h"
+#include "services/settings/settings_write_back.h"
 
 #include "core/async.h"
 

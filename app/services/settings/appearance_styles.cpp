@@ -1,4 +1,4 @@
-#include "theme/appearance_styles.h"
+#include "services/settings/appearance_styles.h"
 
 QString storageName(AppThemeStyle style) {
     switch (style) {

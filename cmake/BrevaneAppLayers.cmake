@@ -1,0 +1,48 @@
+# brevane_check_app_layers(<app folder> <result variable>)
+#
+# Keeps the App's includes running one way: features -> services -> core. Sets <result variable>
+# to the list of offending includes, each as "file: include", empty when there are none:
+# - nothing in core/ or platform/ includes a module of services/, features/, theme/, l10n/ or
+#   widgets/, nor the root (app_root.h, app_bootstrap.h);
+# - nothing in services/ includes features/, theme/, l10n/ or widgets/, nor the root;
+# - no feature includes the root.
+# Q_MOC_INCLUDE lines count as includes. Tests are not part of the App and are not checked.
+#
+# Run as a script (cmake -DAPP_DIR=<app folder> -P BrevaneAppLayers.cmake) it prints the
+# offending includes and fails when there are any.
+function(brevane_check_app_layers app_dir result_var)
+  set(root_headers "app_root\\.h|app_bootstrap\\.h")
+  set(rules
+      "core|services/|features/|theme/|l10n/|widgets/|${root_headers}"
+      "platform|services/|features/|theme/|l10n/|widgets/|${root_headers}"
+      "services|features/|theme/|l10n/|widgets/|${root_headers}"
+      "features|${root_headers}")
+  set(offences "")
+  foreach(rule IN LISTS rules)
+    string(FIND "${rule}" "|" bar)
+    string(SUBSTRING "${rule}" 0 ${bar} folder)
+    math(EXPR rest "${bar} + 1")
+    string(SUBSTRING "${rule}" ${rest} -1 forbidden)
+    file(GLOB_RECURSE sources "${app_dir}/${folder}/*.h" "${app_dir}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+      file(STRINGS "${source}" lines REGEX "^[ \t]*(#[ \t]*include|Q_MOC_INCLUDE)")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "(#[ \t]*include[ \t]*|Q_MOC_INCLUDE\\()\"(${forbidden})")
+          file(RELATIVE_PATH relative "${app_dir}" "${source}")
+          string(STRIP "${line}" line)
+          list(APPEND offences "${relative}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${result_var} "${offences}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED APP_DIR)
+  brevane_check_app_layers("${APP_DIR}" offences)
+  if(offences)
+    list(JOIN offences "\n  " text)
+    message(FATAL_ERROR "Includes against the App's layering (features -> services -> core):\n  ${text}")
+  endif()
+  message(STATUS "The App's includes run one way.")
+endif()
