@@ -12,7 +12,7 @@
 namespace {
 
 const QString kPreferencesPath = QStringLiteral("/api/v1/me/preferences");
-const QString kPendingPreferences = QLatin1String(AppSettings::kPendingPreferencesKey);
+const QString kPendingDocumentKey = QLatin1String(AppSettings::kPendingPreferencesKey);
 
 struct Reply {
     int status = 0;
@@ -87,7 +87,7 @@ QCoro::Task<bool> PreferencesSync::readPendingMarker() {
     const SecureSettingsStorage storage = m_storage;
     std::optional<QString> value;
     try {
-        value = co_await storage.readChecked(kPendingPreferences);
+        value = co_await storage.readChecked(kPendingDocumentKey);
     } catch (...) {
         co_return false;
     }
@@ -166,7 +166,7 @@ void PreferencesSync::setPending(bool pending) {
     m_pending = pending;
     // Stored with the values themselves, each time, so that after a restart these values still
     // count as newer than the service's, even where a value's own key could not be read.
-    m_settings.store(kPendingPreferences,
+    m_settings.store(kPendingDocumentKey,
                      pending ? QString::fromUtf8(m_settings.preferenceDocument()) : QString());
 }
 
