@@ -54,8 +54,8 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     m_http->setLogger([](const QString& line) {
         QTextStream(stdout) << line << "\n" << Qt::flush;
     });
-    m_http->route("GET", QStringLiteral("/api/v1/health"), [](const HttpRequest&) {
-        return HttpResponse::json(200, {{"status", "ok"}});
+    m_http->route("GET", QStringLiteral("/api/v1/health"), [](const ServiceRequest&) {
+        return ServiceResponse::json(200, {{"status", "ok"}});
     });
     new SessionRoutes(*this, *m_http);
     addPreferenceRoutes(*this, *m_http);

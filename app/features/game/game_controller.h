@@ -30,10 +30,10 @@ class OnlineGameSession;
 // The one game the game screen shows: the only place where the chess rules, the realtime
 // connection and the offline bot meet, and the face QML sees of them. The online part
 // (`OnlineGameSession`), the bot part (`LocalBotGame`) and the clocks (`GameClock`) work on the
-// shared `LiveGame`; this class starts them, routes the user's actions by mode and reads them out
-// for the views. Created and owned by the game screen's state (it needs
-// the session service), so QML cannot create one; views read its properties, which all change
-// with `changes`, and act through its invokables.
+// shared `GameOnBoard`; this class starts them, routes the user's actions by mode and reads them
+// out for the views. Created and owned by the game screen's state (it needs the session service),
+// so QML cannot create one; views read its properties, which all change with `changes`, and act
+// through its invokables.
 //
 // In QML the enumerations read as their words (see wordOf) and a value that is not there reads
 // as null (numbers) or as an empty text (texts).
@@ -279,7 +279,7 @@ private:
     chess::BoardViewState shownState() const;
 
     GameControllerOptions m_options;
-    LiveGame m_live;
+    GameOnBoard m_live;
     GameClock m_clock;
     LowTimeWarning m_lowTime;
     bool m_streamsOpen = true;

@@ -1,6 +1,6 @@
 #include "features/game/live_game.h"
 
-void LiveGame::reset() {
+void GameOnBoard::reset() {
     playerSide = 0;
     game = std::make_shared<chess::Game>();
     recomputeState();
@@ -9,6 +9,6 @@ void LiveGame::reset() {
     sanMoves = san.format({});
 }
 
-void LiveGame::recomputeState() {
+void GameOnBoard::recomputeState() {
     state = chess::boardViewState(*game, static_cast<chess::Color>(playerSide));
 }

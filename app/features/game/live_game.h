@@ -13,7 +13,7 @@
 // with its moves, the side the user plays, the end and the SAN list the move list shows, and the
 // two ways a part tells the screen about a change. The controller owns it; the online session
 // and the local bot work on it.
-struct LiveGame {
+struct GameOnBoard {
     GameMode mode = GameMode::local;
     std::shared_ptr<chess::Game> game = std::make_shared<chess::Game>();
     chess::BoardViewState state; // for `playerSide`, derived from `game` after every change

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-LocalBotGame::LocalBotGame(LiveGame& live, QObject* parent) : QObject(parent), m_live(live) {}
+LocalBotGame::LocalBotGame(GameOnBoard& live, QObject* parent) : QObject(parent), m_live(live) {}
 
 void LocalBotGame::start(int level) {
     m_level = level;

@@ -10,12 +10,12 @@
 
 // An offline game against the built-in engine: the user plays White, the engine answers as
 // Black as soon as the user's move is made, and the rules end the game. Works on the
-// controller's `LiveGame`.
+// controller's `GameOnBoard`.
 class LocalBotGame : public QObject {
     Q_OBJECT
 
 public:
-    explicit LocalBotGame(LiveGame& live, QObject* parent = nullptr);
+    explicit LocalBotGame(GameOnBoard& live, QObject* parent = nullptr);
 
     // A new game at `level` (kept as chosen; the engine limits it to 1–7).
     void start(int level);
@@ -44,7 +44,7 @@ private:
     void updateEndState();
     QCoro::Task<void> scheduleReply();
 
-    LiveGame& m_live;
+    GameOnBoard& m_live;
     std::optional<int> m_level;
     std::optional<AnalysisEngine> m_engine;
     QStringList m_uciMoves;   // both sides, in order

@@ -61,7 +61,8 @@ const QStringList& OnlineGameSession::opponentKinds() {
     return list;
 }
 
-OnlineGameSession::OnlineGameSession(LiveGame& live, GameClock& clock, services::AuthService* auth,
+OnlineGameSession::OnlineGameSession(GameOnBoard& live, GameClock& clock,
+                                     services::AuthService* auth,
                                      const GameControllerOptions& options, QObject* parent)
     : QObject(parent), m_live(live), m_clock(clock), m_options(options),
       m_ws(std::make_unique<WsClient>(m_options.ws)), m_auth(auth) {

@@ -18,14 +18,14 @@ class AuthService;
 // A game played over the realtime connection: matchmaking, the user's moves sent to the
 // service and its game states reconciled with the board, clocks, draw offers, quick chat and the
 // recovery of a rejected session. The service is the authority; the board shows the user's own
-// move at once. Works on the controller's `LiveGame` and `GameClock` and owns the realtime
+// move at once. Works on the controller's `GameOnBoard` and `GameClock` and owns the realtime
 // client.
 class OnlineGameSession : public QObject {
     Q_OBJECT
 
 public:
     // `auth` may die first; without it no token is found.
-    OnlineGameSession(LiveGame& live, GameClock& clock, services::AuthService* auth,
+    OnlineGameSession(GameOnBoard& live, GameClock& clock, services::AuthService* auth,
                       const GameControllerOptions& options, QObject* parent = nullptr);
     ~OnlineGameSession() override;
 
@@ -108,7 +108,7 @@ private:
     void appendQuickChat(const QString& code);
     QCoro::Task<void> recoverRejectedSession();
 
-    LiveGame& m_live;
+    GameOnBoard& m_live;
     GameClock& m_clock;
     GameControllerOptions m_options;
     std::unique_ptr<WsClient> m_ws;

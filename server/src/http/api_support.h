@@ -12,25 +12,25 @@
 namespace Api {
 
 // The request's body as a JSON object, or the 400 that refuses it.
-std::variant<Json, HttpResponse> objectBody(const HttpRequest& request);
+std::variant<Json, ServiceResponse> objectBody(const ServiceRequest& request);
 // The account of the request's bearer token, or the 401 that refuses it.
-std::variant<Account, HttpResponse>
-authenticate(const HttpRequest& request, const AccessTokens& tokens, AccountStore& accounts);
+std::variant<Account, ServiceResponse>
+authenticate(const ServiceRequest& request, const AccessTokens& tokens, AccountStore& accounts);
 // The "limit" query parameter: 20 when absent, at most 100; the 400 when it is not a positive
 // whole number.
-std::variant<int, HttpResponse> limit(const HttpRequest& request);
+std::variant<int, ServiceResponse> limit(const ServiceRequest& request);
 
 // 429 with "Retry-After" (whole seconds, rounded up): this client has used up its allowance.
-HttpResponse tooManyRequests(const QString& code, const QString& message,
-                             std::chrono::milliseconds retryAfter);
+ServiceResponse tooManyRequests(const QString& code, const QString& message,
+                                std::chrono::milliseconds retryAfter);
 // 503 with "Retry-After": the service has no room for the work just now, whoever asks.
-HttpResponse serviceBusy();
+ServiceResponse serviceBusy();
 
-HttpResponse invalidField(const QString& field, const QString& message);
+ServiceResponse invalidField(const QString& field, const QString& message);
 // A member that must be a string when present; nullopt when absent, the 400 in `error` when
 // it has another type.
 std::optional<QString> optionalString(const Json& object, const char* name,
-                                      std::optional<HttpResponse>& error);
+                                      std::optional<ServiceResponse>& error);
 // UTC, ISO 8601 with milliseconds and "Z".
 std::string isoUtc(const QDateTime& time);
 

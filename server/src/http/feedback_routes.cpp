@@ -9,14 +9,14 @@
 
 namespace {
 
-HttpResponse report(GameService& service, const HttpRequest& request) {
+ServiceResponse report(GameService& service, const ServiceRequest& request) {
     auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-    if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
     const qint64 reporterId = std::get<Account>(caller).id;
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
     const Json& json = std::get<Json>(body);
-    std::optional<HttpResponse> error;
+    std::optional<ServiceResponse> error;
     const auto reported = Api::optionalString(json, "reported_user_id", error);
     const auto reason = Api::optionalString(json, "reason", error);
     const auto gameId = Api::optionalString(json, "game_id", error);
@@ -41,20 +41,20 @@ HttpResponse report(GameService& service, const HttpRequest& request) {
     return service.database().transaction([&] {
         const qint64 hourAgo = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
         if (service.reports().countSince(reporterId, hourAgo) >= maxReportsPerHour)
-            return HttpResponse::error(429, QStringLiteral("too_many_reports"),
-                                       QStringLiteral("Too many reports; try again later."));
+            return ServiceResponse::error(429, QStringLiteral("too_many_reports"),
+                                          QStringLiteral("Too many reports; try again later."));
         service.reports().add(reporterId, reportedId, gameId.value_or(QString()).toLower(), text);
-        return HttpResponse::json(201, Json{{"status", "received"}});
+        return ServiceResponse::json(201, Json{{"status", "received"}});
     });
 }
 
-HttpResponse usageEvent(GameService& service, const HttpRequest& request) {
+ServiceResponse usageEvent(GameService& service, const ServiceRequest& request) {
     if (const auto wait = service.usageEventLimit().take(clientAddressKey(request.remoteAddress)))
         return Api::tooManyRequests(QStringLiteral("rate_limited"),
                                     QStringLiteral("Too many usage events from this address."),
                                     *wait);
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
     const Json& json = std::get<Json>(body);
     const auto type = json.find("type");
     const auto payload = json.find("payload");
@@ -63,7 +63,7 @@ HttpResponse usageEvent(GameService& service, const HttpRequest& request) {
     if (payload == json.end() || !payload->is_object())
         return Api::invalidField(QStringLiteral("payload"),
                                  QStringLiteral("payload must be an object."));
-    std::optional<HttpResponse> error;
+    std::optional<ServiceResponse> error;
     const auto url = Api::optionalString(*payload, "url", error);
     const auto name = Api::optionalString(*payload, "name", error);
     if (error) return *error;
@@ -75,14 +75,14 @@ HttpResponse usageEvent(GameService& service, const HttpRequest& request) {
         return Api::invalidField(QStringLiteral("name"),
                                  QStringLiteral("name has 1 to 50 characters."));
     service.reports().countEvent(name.value_or(QStringLiteral("pageview")), *url);
-    return HttpResponse::json(200, Json{{"status", "counted"}});
+    return ServiceResponse::json(200, Json{{"status", "counted"}});
 }
 
 } // namespace
 
 void addFeedbackRoutes(GameService& service, HttpServer& http) {
     http.route("POST", QStringLiteral("/api/v1/reports"),
-               [&service](const HttpRequest& request) { return report(service, request); });
+               [&service](const ServiceRequest& request) { return report(service, request); });
     http.route("POST", QStringLiteral("/api/send"),
-               [&service](const HttpRequest& request) { return usageEvent(service, request); });
+               [&service](const ServiceRequest& request) { return usageEvent(service, request); });
 }

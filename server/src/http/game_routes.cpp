@@ -79,21 +79,21 @@ Json opponentEntry(const OpponentStats& stats) {
         {"rating_delta_sum", stats.ratingDeltaSum}};
 }
 
-HttpResponse uploadAnswer(const QString& id, const QString& clientGameId, bool duplicate) {
-    return HttpResponse::json(200, Json{{"id", id.toStdString()},
-                                        {"client_game_id", clientGameId.toStdString()},
-                                        {"duplicate", duplicate}});
+ServiceResponse uploadAnswer(const QString& id, const QString& clientGameId, bool duplicate) {
+    return ServiceResponse::json(200, Json{{"id", id.toStdString()},
+                                           {"client_game_id", clientGameId.toStdString()},
+                                           {"duplicate", duplicate}});
 }
 
 // A game already stored is answered as a duplicate whatever the quotas; a new one counts
 // against the account's games in all (403 beyond it) and per day (429 with "Retry-After").
-HttpResponse storeUpload(GameService& service, qint64 userId, const FinishedGame& finished) {
+ServiceResponse storeUpload(GameService& service, qint64 userId, const FinishedGame& finished) {
     const ServiceLimits& limits = service.limits();
     return service.database().transaction([&] {
         if (auto id = service.games().findUpload(userId, finished.clientGameId))
             return uploadAnswer(*id, finished.clientGameId, true);
         if (service.games().uploadCount(userId) >= limits.offlineGamesInAll)
-            return HttpResponse::error(
+            return ServiceResponse::error(
                 403, QStringLiteral("offline_limit_reached"),
                 QStringLiteral("This account keeps as many offline games as it may."));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -109,14 +109,14 @@ HttpResponse storeUpload(GameService& service, qint64 userId, const FinishedGame
     });
 }
 
-HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
+ServiceResponse uploadOffline(GameService& service, const ServiceRequest& request) {
     auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-    if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
     const qint64 userId = std::get<Account>(caller).id;
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
     auto game = readOfflineGame(std::get<Json>(body), userId);
-    if (auto* refused = std::get_if<HttpResponse>(&game)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&game)) return *refused;
     const FinishedGame& finished = std::get<FinishedGame>(game);
     try {
         return storeUpload(service, userId, finished);
@@ -131,46 +131,48 @@ HttpResponse uploadOffline(GameService& service, const HttpRequest& request) {
 } // namespace
 
 void addGameRoutes(GameService& service, HttpServer& http) {
-    http.route("POST", QStringLiteral("/api/v1/me/games/offline"),
-               [&service](const HttpRequest& request) { return uploadOffline(service, request); });
-    http.route("GET", QStringLiteral("/api/v1/me/games"), [&service](const HttpRequest& request) {
-        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
-        auto limit = Api::limit(request);
-        if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
-        // "before": the id of the last game of the page already read.
-        const QString before = request.query.queryItemValue(QStringLiteral("before"));
-        if (before.size() > 64)
-            return Api::invalidField(QStringLiteral("before"),
-                                     QStringLiteral("before must be the id of a game."));
-        Json games = Json::array();
-        for (const PlayerGame& row :
-             service.games().gamesOf(std::get<Account>(caller).id, std::get<int>(limit), before))
-            games.push_back(historyEntry(row));
-        return HttpResponse::json(200, Json{{"games", games}});
-    });
+    http.route(
+        "POST", QStringLiteral("/api/v1/me/games/offline"),
+        [&service](const ServiceRequest& request) { return uploadOffline(service, request); });
+    http.route(
+        "GET", QStringLiteral("/api/v1/me/games"), [&service](const ServiceRequest& request) {
+            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+            auto limit = Api::limit(request);
+            if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
+            // "before": the id of the last game of the page already read.
+            const QString before = request.query.queryItemValue(QStringLiteral("before"));
+            if (before.size() > 64)
+                return Api::invalidField(QStringLiteral("before"),
+                                         QStringLiteral("before must be the id of a game."));
+            Json games = Json::array();
+            for (const PlayerGame& row : service.games().gamesOf(std::get<Account>(caller).id,
+                                                                 std::get<int>(limit), before))
+                games.push_back(historyEntry(row));
+            return ServiceResponse::json(200, Json{{"games", games}});
+        });
     // Another player's game is answered as no game at all, so that ids cannot be probed.
     http.route(
-        "GET", QStringLiteral("/api/v1/me/games/{}"), [&service](const HttpRequest& request) {
+        "GET", QStringLiteral("/api/v1/me/games/{}"), [&service](const ServiceRequest& request) {
             auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-            if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
             const auto row =
                 service.games().gameOf(std::get<Account>(caller).id, request.pathArgument);
             if (!row)
-                return HttpResponse::error(404, QStringLiteral("not_found"),
-                                           QStringLiteral("No such game."));
-            return HttpResponse::json(200, gameRecord(*row));
+                return ServiceResponse::error(404, QStringLiteral("not_found"),
+                                              QStringLiteral("No such game."));
+            return ServiceResponse::json(200, gameRecord(*row));
         });
     http.route(
-        "GET", QStringLiteral("/api/v1/me/opponents"), [&service](const HttpRequest& request) {
+        "GET", QStringLiteral("/api/v1/me/opponents"), [&service](const ServiceRequest& request) {
             auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-            if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
             auto limit = Api::limit(request);
-            if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+            if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
             Json opponents = Json::array();
             for (const OpponentStats& stats :
                  service.games().opponentsOf(std::get<Account>(caller).id, std::get<int>(limit)))
                 opponents.push_back(opponentEntry(stats));
-            return HttpResponse::json(200, Json{{"opponents", opponents}});
+            return ServiceResponse::json(200, Json{{"opponents", opponents}});
         });
 }

@@ -1,12 +1,12 @@
 #include "http_message.h"
 
-QByteArray HttpRequest::header(QByteArrayView name) const {
+QByteArray ServiceRequest::header(QByteArrayView name) const {
     for (const auto& [key, value] : headers)
         if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
 }
 
-QByteArray HttpRequest::cookie(QByteArrayView name) const {
+QByteArray ServiceRequest::cookie(QByteArrayView name) const {
     for (const auto& [key, value] : headers) {
         if (QByteArrayView(key).compare("cookie", Qt::CaseInsensitive) != 0) continue;
         for (const QByteArray& pair : value.split(';')) {
@@ -19,20 +19,20 @@ QByteArray HttpRequest::cookie(QByteArrayView name) const {
     return {};
 }
 
-HttpResponse HttpResponse::json(int status, const Json& value) {
-    HttpResponse response;
+ServiceResponse ServiceResponse::json(int status, const Json& value) {
+    ServiceResponse response;
     response.status = status;
     response.contentType = "application/json";
     response.body = QByteArray::fromStdString(value.dump());
     return response;
 }
 
-HttpResponse HttpResponse::error(int status, const QString& code, const QString& message) {
+ServiceResponse ServiceResponse::error(int status, const QString& code, const QString& message) {
     return json(status, Json{{"error", code.toStdString()}, {"message", message.toStdString()}});
 }
 
-HttpResponse HttpResponse::empty(int status) {
-    HttpResponse response;
+ServiceResponse ServiceResponse::empty(int status) {
+    ServiceResponse response;
     response.status = status;
     return response;
 }

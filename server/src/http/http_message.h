@@ -11,7 +11,7 @@
 using Json = nlohmann::ordered_json;
 
 // A request as the handlers see it: a copy, so that it may outlive the connection's parser.
-struct HttpRequest {
+struct ServiceRequest {
     QByteArray method; // upper case: "GET", "POST", …
     QString path;
     QUrlQuery query;
@@ -27,16 +27,16 @@ struct HttpRequest {
     QByteArray cookie(QByteArrayView name) const;
 };
 
-struct HttpResponse {
+struct ServiceResponse {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
-    static HttpResponse json(int status, const Json& value);
+    static ServiceResponse json(int status, const Json& value);
     // {"error": code, "message": message}: every refusal of the service has this shape.
-    static HttpResponse error(int status, const QString& code, const QString& message);
-    static HttpResponse empty(int status);
+    static ServiceResponse error(int status, const QString& code, const QString& message);
+    static ServiceResponse empty(int status);
 
     void addHeader(const QByteArray& name, const QByteArray& value) {
         headers.append({name, value});

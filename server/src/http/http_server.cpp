@@ -47,7 +47,7 @@ HttpServer::HttpServer(QObject* parent) : QAbstractHttpServer(parent) {}
 
 void HttpServer::route(const QByteArray& method, const QString& path, Handler handler) {
     routeDeferred(method, path,
-                  [handler = std::move(handler)](const HttpRequest& request, Answer answer) {
+                  [handler = std::move(handler)](const ServiceRequest& request, Answer answer) {
                       answer(handler(request));
                   });
 }
@@ -63,7 +63,7 @@ HttpServer::Answer HttpServer::makeAnswer(const QHttpServerRequest& request, QTc
         PendingAnswer{makeResponder(request, socket), socket, {}, false});
     pending->timer.start();
     return [pending, method = std::move(method), path = std::move(path),
-            logger = m_logger](HttpResponse response) {
+            logger = m_logger](ServiceResponse response) {
         if (pending->answered) return;
         pending->answered = true;
         if (logger)
@@ -83,7 +83,7 @@ HttpServer::Answer HttpServer::makeAnswer(const QHttpServerRequest& request, QTc
 }
 
 bool HttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    HttpRequest copy;
+    ServiceRequest copy;
     copy.method = methodName(request.method());
     copy.path = request.url().path();
     copy.query = request.query();
@@ -98,7 +98,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         lengthOk = lengthOk && length >= 0 && length <= m_maxBody;
     }
     if (!lengthOk || request.body().size() > m_maxBody) {
-        answer(HttpResponse::error(
+        answer(ServiceResponse::error(
             413, QStringLiteral("payload_too_large"),
             QStringLiteral("The request body is larger than %1 bytes.").arg(m_maxBody)));
         return true;
@@ -110,32 +110,32 @@ bool HttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
 
 void HttpServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
     makeAnswer(request, socket, methodName(request.method()), request.url().path())(
-        HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route.")));
+        ServiceResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route.")));
 }
 
-void HttpServer::dispatchTo(Routes::const_iterator route, const HttpRequest& request,
+void HttpServer::dispatchTo(Routes::const_iterator route, const ServiceRequest& request,
                             Answer answer) {
     const auto handler = route->second.find(request.method);
     if (handler != route->second.end()) {
         try {
             handler->second(request, answer);
         } catch (const std::exception&) {
-            answer(HttpResponse::error(500, QStringLiteral("internal"),
-                                       QStringLiteral("The service failed to answer.")));
+            answer(ServiceResponse::error(500, QStringLiteral("internal"),
+                                          QStringLiteral("The service failed to answer.")));
         }
         return;
     }
     QByteArray allow;
     for (const auto& [method, unused] : route->second)
         allow += (allow.isEmpty() ? "" : ", ") + method;
-    HttpResponse refusal = HttpResponse::error(
+    ServiceResponse refusal = ServiceResponse::error(
         405, QStringLiteral("method_not_allowed"),
         QStringLiteral("%1 is not allowed here.").arg(QString::fromLatin1(request.method)));
     refusal.addHeader("Allow", allow);
     answer(std::move(refusal));
 }
 
-void HttpServer::dispatch(const HttpRequest& request, Answer answer) {
+void HttpServer::dispatch(const ServiceRequest& request, Answer answer) {
     const auto route = m_routes.find(request.path);
     if (route != m_routes.end()) {
         dispatchTo(route, request, std::move(answer));
@@ -145,7 +145,7 @@ void HttpServer::dispatch(const HttpRequest& request, Answer answer) {
     if (slash >= 0 && slash + 1 < request.path.size()) {
         const auto pattern = m_routes.find(request.path.left(slash + 1) + QStringLiteral("{}"));
         if (pattern != m_routes.end()) {
-            HttpRequest withArgument = request;
+            ServiceRequest withArgument = request;
             withArgument.pathArgument = request.path.mid(slash + 1);
             dispatchTo(pattern, withArgument, std::move(answer));
             return;
@@ -157,5 +157,6 @@ void HttpServer::dispatch(const HttpRequest& request, Answer answer) {
             return;
         }
     }
-    answer(HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route.")));
+    answer(
+        ServiceResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route.")));
 }

@@ -9,7 +9,7 @@
 #include <map>
 
 // The service's HTTP front: a router of exact paths with per-method handlers (a path ending in
-// "/{}" takes any one non-empty last segment, handed over as HttpRequest::pathArgument; an exact
+// "/{}" takes any one non-empty last segment, handed over as ServiceRequest::pathArgument; an exact
 // path comes first), refusals as JSON
 // (404 for an unknown path, 405 with "Allow" for a known path and another method, 413 for an
 // oversized body), and one log line per request: method, path, status and milliseconds. The
@@ -22,11 +22,11 @@ class HttpServer : public QAbstractHttpServer {
 public:
     // Answers a request, at once or later; may be called once. Safe to call after the client
     // went away (the answer is then dropped).
-    using Answer = std::function<void(HttpResponse)>;
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    using DeferredHandler = std::function<void(const HttpRequest&, Answer)>;
+    using Answer = std::function<void(ServiceResponse)>;
+    using Handler = std::function<ServiceResponse(const ServiceRequest&)>;
+    using DeferredHandler = std::function<void(const ServiceRequest&, Answer)>;
     // Serves what no route names (GET only), or yields nullopt for a 404.
-    using Fallback = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+    using Fallback = std::function<std::optional<ServiceResponse>(const ServiceRequest&)>;
     using Logger = std::function<void(const QString& line)>;
 
     static constexpr qsizetype defaultMaxBodyBytes = 64 * 1024;
@@ -48,9 +48,9 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    void dispatch(const HttpRequest& request, Answer answer);
+    void dispatch(const ServiceRequest& request, Answer answer);
     using Routes = std::map<QString, std::map<QByteArray, DeferredHandler>>;
-    void dispatchTo(Routes::const_iterator route, const HttpRequest& request, Answer answer);
+    void dispatchTo(Routes::const_iterator route, const ServiceRequest& request, Answer answer);
     Answer makeAnswer(const QHttpServerRequest& request, QTcpSocket* socket, QByteArray method,
                       QString path);
 

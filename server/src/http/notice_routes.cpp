@@ -20,7 +20,7 @@ qint64 integer(const Json& object, const char* name, qint64 fallback) {
     return it != object.end() && it->is_number() ? it->get<qint64>() : fallback;
 }
 
-HttpResponse version(WatchedJsonFile& file, const HttpRequest& request) {
+ServiceResponse version(WatchedJsonFile& file, const ServiceRequest& request) {
     bool ok = false;
     const qint64 build = request.query.queryItemValue(QStringLiteral("build")).toLongLong(&ok);
     if (!ok || build < 0)
@@ -29,35 +29,35 @@ HttpResponse version(WatchedJsonFile& file, const HttpRequest& request) {
     const QString platform = request.query.queryItemValue(QStringLiteral("platform")).toLower();
     const Json& release = file.value();
     const Json none = Json{{"update", "none"}};
-    if (!release.is_object()) return HttpResponse::json(200, none);
+    if (!release.is_object()) return ServiceResponse::json(200, none);
     if (const auto platforms = release.find("platforms");
         platforms != release.end() && platforms->is_array() &&
         std::none_of(platforms->begin(), platforms->end(), [&](const Json& p) {
             return p.is_string() &&
                    QString::fromStdString(p.get<std::string>()).toLower() == platform;
         }))
-        return HttpResponse::json(200, none);
+        return ServiceResponse::json(200, none);
 
     const qint64 latestBuild = integer(release, "build", 0);
     const bool mandatory = release.value("mandatory", false) == true;
     const qint64 minBuild = integer(release, "min_build", mandatory ? latestBuild : 0);
     const char* update = build < minBuild ? "hard" : build < latestBuild ? "soft" : nullptr;
-    if (!update) return HttpResponse::json(200, none);
+    if (!update) return ServiceResponse::json(200, none);
     Json notes = Json::object();
     if (const auto it = release.find("notes"); it != release.end() && it->is_object())
         notes = {{"en", text(*it, "en")}, {"tr", text(*it, "tr")}};
-    return HttpResponse::json(200, Json{{"update", update},
-                                        {"latest",
-                                         {{"version", text(release, "version")},
-                                          {"build", latestBuild},
-                                          {"download_url", text(release, "download_url")},
-                                          {"notes", notes},
-                                          {"mandatory", std::string(update) == "hard"}}}});
+    return ServiceResponse::json(200, Json{{"update", update},
+                                           {"latest",
+                                            {{"version", text(release, "version")},
+                                             {"build", latestBuild},
+                                             {"download_url", text(release, "download_url")},
+                                             {"notes", notes},
+                                             {"mandatory", std::string(update) == "hard"}}}});
 }
 
-HttpResponse announcements(WatchedJsonFile& file, const HttpRequest& request) {
+ServiceResponse announcements(WatchedJsonFile& file, const ServiceRequest& request) {
     auto limit = Api::limit(request);
-    if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+    if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
     const Json& all = file.value();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     std::vector<std::pair<QDateTime, Json>> published;
@@ -84,7 +84,7 @@ HttpResponse announcements(WatchedJsonFile& file, const HttpRequest& request) {
     Json list = Json::array();
     for (size_t i = 0; i < published.size() && i < static_cast<size_t>(std::get<int>(limit)); ++i)
         list.push_back(published[i].second);
-    return HttpResponse::json(200, list);
+    return ServiceResponse::json(200, list);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ void addNoticeRoutes(GameService& service, HttpServer& http) {
     auto news =
         std::make_shared<WatchedJsonFile>(dir.filePath(QStringLiteral("announcements.json")));
     http.route("GET", QStringLiteral("/api/v1/version"),
-               [release](const HttpRequest& request) { return version(*release, request); });
+               [release](const ServiceRequest& request) { return version(*release, request); });
     http.route("GET", QStringLiteral("/api/v1/announcements"),
-               [news](const HttpRequest& request) { return announcements(*news, request); });
+               [news](const ServiceRequest& request) { return announcements(*news, request); });
 }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr qint64 maxClockAheadSeconds = 5 * 60;
 
-HttpResponse problem(const char* field, const std::string& message) {
-    return HttpResponse::json(
+ServiceResponse problem(const char* field, const std::string& message) {
+    return ServiceResponse::json(
         400, Json{{"error", "invalid_game"}, {"field", field}, {"message", message}});
 }
 
@@ -49,7 +49,7 @@ std::optional<QString> resultFor(const chess::Game& game, const QString& reason)
 
 } // namespace
 
-std::variant<FinishedGame, HttpResponse> readOfflineGame(const Json& draft, qint64 userId) {
+std::variant<FinishedGame, ServiceResponse> readOfflineGame(const Json& draft, qint64 userId) {
     static const QRegularExpression uuid(QStringLiteral(
         "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     FinishedGame game;

@@ -9,4 +9,4 @@
 // "started_at", "ended_at", optional "end_reason") into the game to store for `userId`, who
 // played White against the bot. Every refusal is a 400 whose body depends only on the problem,
 // so that the same bad game always gets the same answer.
-std::variant<FinishedGame, HttpResponse> readOfflineGame(const Json& draft, qint64 userId);
+std::variant<FinishedGame, ServiceResponse> readOfflineGame(const Json& draft, qint64 userId);

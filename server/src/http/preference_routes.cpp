@@ -54,17 +54,17 @@ Json stored(const QByteArray& text) {
 
 void addPreferenceRoutes(GameService& service, HttpServer& http) {
     const QString path = QStringLiteral("/api/v1/me/preferences");
-    http.route("GET", path, [&service](const HttpRequest& request) {
+    http.route("GET", path, [&service](const ServiceRequest& request) {
         auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
-        return HttpResponse::json(
+        if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+        return ServiceResponse::json(
             200, stored(service.preferences().document(std::get<Account>(caller).id)));
     });
-    http.route("PATCH", path, [&service](const HttpRequest& request) {
+    http.route("PATCH", path, [&service](const ServiceRequest& request) {
         auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
+        if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
         auto body = Api::objectBody(request);
-        if (auto* refused = std::get_if<HttpResponse>(&body)) return *refused;
+        if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
         const Json& patch = std::get<Json>(body);
         for (const Member& m : members) {
             const auto it = patch.find(m.name);
@@ -82,7 +82,7 @@ void addPreferenceRoutes(GameService& service, HttpServer& http) {
                 merged[key] = value;
             merged = known(merged);
             service.preferences().setDocument(userId, QByteArray::fromStdString(merged.dump()));
-            return HttpResponse::json(200, merged);
+            return ServiceResponse::json(200, merged);
         });
     });
 }

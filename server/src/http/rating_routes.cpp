@@ -14,22 +14,23 @@ double rounded(double value) {
 } // namespace
 
 void addRatingRoutes(GameService& service, HttpServer& http) {
-    http.route("GET", QStringLiteral("/api/v1/me/ratings"), [&service](const HttpRequest& request) {
-        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<HttpResponse>(&caller)) return *refused;
-        const qint64 userId = std::get<Account>(caller).id;
-        Json ratings = Json::array();
-        for (const CategoryRating& r : service.ratings().ratings(userId))
-            ratings.push_back({{"category", r.category.toStdString()},
-                               {"rating", rounded(r.value.rating)},
-                               {"rd", rounded(r.value.rd)},
-                               {"games_played", r.gamesPlayed},
-                               {"is_provisional", r.provisional()},
-                               {"rank", service.ratings().rank(userId, r.category)}});
-        return HttpResponse::json(200, Json{{"ratings", ratings}});
-    });
     http.route(
-        "GET", QStringLiteral("/api/v1/leaderboard"), [&service](const HttpRequest& request) {
+        "GET", QStringLiteral("/api/v1/me/ratings"), [&service](const ServiceRequest& request) {
+            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+            const qint64 userId = std::get<Account>(caller).id;
+            Json ratings = Json::array();
+            for (const CategoryRating& r : service.ratings().ratings(userId))
+                ratings.push_back({{"category", r.category.toStdString()},
+                                   {"rating", rounded(r.value.rating)},
+                                   {"rd", rounded(r.value.rd)},
+                                   {"games_played", r.gamesPlayed},
+                                   {"is_provisional", r.provisional()},
+                                   {"rank", service.ratings().rank(userId, r.category)}});
+            return ServiceResponse::json(200, Json{{"ratings", ratings}});
+        });
+    http.route(
+        "GET", QStringLiteral("/api/v1/leaderboard"), [&service](const ServiceRequest& request) {
             const QString category = request.query.hasQueryItem(QStringLiteral("category"))
                                          ? request.query.queryItemValue(QStringLiteral("category"))
                                          : QStringLiteral("blitz");
@@ -38,7 +39,7 @@ void addRatingRoutes(GameService& service, HttpServer& http) {
                     QStringLiteral("category"),
                     QStringLiteral("category must be bullet, blitz, rapid or classical."));
             auto limit = Api::limit(request);
-            if (auto* refused = std::get_if<HttpResponse>(&limit)) return *refused;
+            if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
             Json entries = Json::array();
             for (const LeaderboardRow& row :
                  service.ratings().leaderboard(category, std::get<int>(limit)))
@@ -50,7 +51,7 @@ void addRatingRoutes(GameService& service, HttpServer& http) {
                                    {"games_played", row.rating.gamesPlayed},
                                    {"is_provisional", row.rating.provisional()},
                                    {"is_guest", row.guest}});
-            return HttpResponse::json(
+            return ServiceResponse::json(
                 200, Json{{"category", category.toStdString()}, {"entries", entries}});
         });
 }

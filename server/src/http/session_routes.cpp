@@ -16,11 +16,11 @@ namespace {
 constexpr qsizetype minPasswordLength = 8;
 constexpr qsizetype maxPasswordLength = 1024;
 
-HttpResponse refusal(int status, const char* code, const QString& message) {
-    return HttpResponse::error(status, QString::fromLatin1(code), message);
+ServiceResponse refusal(int status, const char* code, const QString& message) {
+    return ServiceResponse::error(status, QString::fromLatin1(code), message);
 }
 
-std::optional<HttpResponse> checkUsername(const QString& username) {
+std::optional<ServiceResponse> checkUsername(const QString& username) {
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_]{3,24}$"));
     if (!form.match(username).hasMatch())
         return Api::invalidField(
@@ -32,7 +32,7 @@ std::optional<HttpResponse> checkUsername(const QString& username) {
     return std::nullopt;
 }
 
-std::optional<HttpResponse> checkEmail(const QString& email) {
+std::optional<ServiceResponse> checkEmail(const QString& email) {
     static const QRegularExpression form(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (email.size() > 254 || !form.match(email).hasMatch())
         return Api::invalidField(QStringLiteral("email"),
@@ -40,7 +40,7 @@ std::optional<HttpResponse> checkEmail(const QString& email) {
     return std::nullopt;
 }
 
-std::optional<HttpResponse> checkPassword(const QString& password) {
+std::optional<ServiceResponse> checkPassword(const QString& password) {
     if (password.size() < minPasswordLength)
         return Api::invalidField(QStringLiteral("password"),
                                  QStringLiteral("A password has at least 8 characters."));
@@ -51,8 +51,8 @@ std::optional<HttpResponse> checkPassword(const QString& password) {
 }
 
 // A required string member, or the 400 naming it.
-std::variant<QString, HttpResponse> requiredString(const Json& body, const char* name) {
-    std::optional<HttpResponse> error;
+std::variant<QString, ServiceResponse> requiredString(const Json& body, const char* name) {
+    std::optional<ServiceResponse> error;
     const auto value = Api::optionalString(body, name, error);
     if (error) return *error;
     if (!value || value->trimmed().isEmpty())
@@ -66,20 +66,21 @@ std::variant<QString, HttpResponse> requiredString(const Json& body, const char*
 SessionRoutes::SessionRoutes(GameService& service, HttpServer& http)
     : QObject(&service), m_service(service), m_http(http) {
     http.route("POST", QStringLiteral("/api/v1/guest"),
-               [this](const HttpRequest& r) { return guest(r); });
+               [this](const ServiceRequest& r) { return guest(r); });
     http.route("POST", QStringLiteral("/api/v1/refresh"),
-               [this](const HttpRequest& r) { return refresh(r); });
+               [this](const ServiceRequest& r) { return refresh(r); });
     http.route("POST", QStringLiteral("/api/v1/logout"),
-               [this](const HttpRequest& r) { return logout(r); });
+               [this](const ServiceRequest& r) { return logout(r); });
     http.routeDeferred(
         "POST", QStringLiteral("/api/v1/login"),
-        [this](const HttpRequest& r, HttpServer::Answer a) { login(r, std::move(a)); });
-    http.routeDeferred(
-        "POST", QStringLiteral("/api/v1/register"),
-        [this](const HttpRequest& r, HttpServer::Answer a) { registerAccount(r, std::move(a)); });
+        [this](const ServiceRequest& r, HttpServer::Answer a) { login(r, std::move(a)); });
+    http.routeDeferred("POST", QStringLiteral("/api/v1/register"),
+                       [this](const ServiceRequest& r, HttpServer::Answer a) {
+                           registerAccount(r, std::move(a));
+                       });
     http.routeDeferred(
         "DELETE", QStringLiteral("/api/v1/me"),
-        [this](const HttpRequest& r, HttpServer::Answer a) { deleteAccount(r, std::move(a)); });
+        [this](const ServiceRequest& r, HttpServer::Answer a) { deleteAccount(r, std::move(a)); });
 }
 
 QByteArray SessionRoutes::refreshCookie(const QString& token) const {
@@ -98,10 +99,10 @@ QByteArray SessionRoutes::expiredCookie() const {
     return cookie;
 }
 
-HttpResponse SessionRoutes::tokenResponse(const Account& account,
-                                          const QString& refreshToken) const {
+ServiceResponse SessionRoutes::tokenResponse(const Account& account,
+                                             const QString& refreshToken) const {
     const AccessTokens& tokens = m_service.accessTokens();
-    HttpResponse response = HttpResponse::json(
+    ServiceResponse response = ServiceResponse::json(
         200, Json{{"tokens",
                    {{"access", tokens.issue({account.id, account.guest}).toStdString()},
                     {"token_type", "Bearer"},
@@ -115,7 +116,7 @@ HttpResponse SessionRoutes::tokenResponse(const Account& account,
     return response;
 }
 
-std::optional<HttpResponse> SessionRoutes::signupRefusal(const HttpRequest& request) {
+std::optional<ServiceResponse> SessionRoutes::signupRefusal(const ServiceRequest& request) {
     const auto wait = m_service.signupLimit().take(clientAddressKey(request.remoteAddress));
     if (!wait) return std::nullopt;
     return Api::tooManyRequests(QStringLiteral("too_many_signups"),
@@ -124,7 +125,7 @@ std::optional<HttpResponse> SessionRoutes::signupRefusal(const HttpRequest& requ
                                 *wait);
 }
 
-HttpResponse SessionRoutes::guest(const HttpRequest& request) {
+ServiceResponse SessionRoutes::guest(const ServiceRequest& request) {
     if (auto refused = signupRefusal(request)) return *refused;
     return m_service.database().transaction([&] {
         const Account account = m_service.accounts().createGuest();
@@ -132,7 +133,7 @@ HttpResponse SessionRoutes::guest(const HttpRequest& request) {
     });
 }
 
-HttpResponse SessionRoutes::refresh(const HttpRequest& request) {
+ServiceResponse SessionRoutes::refresh(const ServiceRequest& request) {
     const QString presented = QString::fromLatin1(request.cookie(cookieName));
     const RefreshSessions::Outcome outcome = m_service.sessions().rotate(presented);
     std::optional<Account> account;
@@ -152,28 +153,28 @@ HttpResponse SessionRoutes::refresh(const HttpRequest& request) {
             qWarning().noquote() << "refresh: a used credential came back after its grace; the "
                                     "session of account"
                                  << outcome.refusedUserId << "is revoked";
-        HttpResponse response = refusal(401, codes[i], QString::fromLatin1(texts[i]));
+        ServiceResponse response = refusal(401, codes[i], QString::fromLatin1(texts[i]));
         response.addHeader("Set-Cookie", expiredCookie());
         return response;
     }
     return tokenResponse(*account, outcome.rotation->token);
 }
 
-HttpResponse SessionRoutes::logout(const HttpRequest& request) {
+ServiceResponse SessionRoutes::logout(const ServiceRequest& request) {
     m_service.sessions().revoke(QString::fromLatin1(request.cookie(cookieName)));
-    HttpResponse response = HttpResponse::empty(204);
+    ServiceResponse response = ServiceResponse::empty(204);
     response.addHeader("Set-Cookie", expiredCookie());
     return response;
 }
 
-void SessionRoutes::login(const HttpRequest& request, HttpServer::Answer answer) {
+void SessionRoutes::login(const ServiceRequest& request, HttpServer::Answer answer) {
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
     const Json& json = std::get<Json>(body);
     auto login = requiredString(json, "login");
-    if (auto* refused = std::get_if<HttpResponse>(&login)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&login)) return answer(std::move(*refused));
     auto password = requiredString(json, "password");
-    if (auto* refused = std::get_if<HttpResponse>(&password)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&password)) return answer(std::move(*refused));
 
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
@@ -210,24 +211,26 @@ void SessionRoutes::login(const HttpRequest& request, HttpServer::Answer answer)
     });
 }
 
-void SessionRoutes::registerAccount(const HttpRequest& request, HttpServer::Answer answer) {
+void SessionRoutes::registerAccount(const ServiceRequest& request, HttpServer::Answer answer) {
     std::optional<Account> guestAccount;
     if (!request.header("authorization").isEmpty()) {
         auto caller = Api::authenticate(request, m_service.accessTokens(), m_service.accounts());
-        if (auto* refused = std::get_if<HttpResponse>(&caller)) return answer(std::move(*refused));
+        if (auto* refused = std::get_if<ServiceResponse>(&caller))
+            return answer(std::move(*refused));
         guestAccount = std::get<Account>(caller);
         if (!guestAccount->guest)
             return answer(refusal(409, "already_registered",
                                   QStringLiteral("This session already has an account.")));
     }
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
     const Json& json = std::get<Json>(body);
     QString fields[3];
     const char* names[] = {"username", "email", "password"};
     for (int i = 0; i < 3; ++i) {
         auto value = requiredString(json, names[i]);
-        if (auto* refused = std::get_if<HttpResponse>(&value)) return answer(std::move(*refused));
+        if (auto* refused = std::get_if<ServiceResponse>(&value))
+            return answer(std::move(*refused));
         fields[i] = std::get<QString>(value);
     }
     const QString username = fields[0].trimmed();
@@ -238,7 +241,7 @@ void SessionRoutes::registerAccount(const HttpRequest& request, HttpServer::Answ
         if (problem) return answer(*problem);
 
     const auto taken = [this](const QString& name,
-                              const QString& mail) -> std::optional<HttpResponse> {
+                              const QString& mail) -> std::optional<ServiceResponse> {
         if (m_service.accounts().usernameTaken(name))
             return refusal(409, "username_taken", QStringLiteral("This username is taken."));
         if (m_service.accounts().emailTaken(mail))
@@ -283,13 +286,13 @@ void SessionRoutes::registerAccount(const HttpRequest& request, HttpServer::Answ
     });
 }
 
-void SessionRoutes::deleteAccount(const HttpRequest& request, HttpServer::Answer answer) {
+void SessionRoutes::deleteAccount(const ServiceRequest& request, HttpServer::Answer answer) {
     auto caller = Api::authenticate(request, m_service.accessTokens(), m_service.accounts());
-    if (auto* refused = std::get_if<HttpResponse>(&caller)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return answer(std::move(*refused));
     const Account account = std::get<Account>(caller);
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<HttpResponse>(&body)) return answer(std::move(*refused));
-    std::optional<HttpResponse> error;
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
+    std::optional<ServiceResponse> error;
     const Json& json = std::get<Json>(body);
     const auto password = Api::optionalString(json, "password", error);
     const auto username = Api::optionalString(json, "username", error);
@@ -300,7 +303,7 @@ void SessionRoutes::deleteAccount(const HttpRequest& request, HttpServer::Answer
             return answer(refusal(403, "confirmation_mismatch",
                                   QStringLiteral("The confirmation does not match.")));
         m_service.deleteAccount(id);
-        HttpResponse response = HttpResponse::empty(204);
+        ServiceResponse response = ServiceResponse::empty(204);
         response.addHeader("Set-Cookie", expiredCookie());
         answer(std::move(response));
     };

@@ -23,17 +23,17 @@ public:
     SessionRoutes(GameService& service, HttpServer& http);
 
 private:
-    HttpResponse guest(const HttpRequest& request);
+    ServiceResponse guest(const ServiceRequest& request);
     // The 429 for a new account beyond the client address's allowance; counts one otherwise.
-    std::optional<HttpResponse> signupRefusal(const HttpRequest& request);
-    HttpResponse refresh(const HttpRequest& request);
-    HttpResponse logout(const HttpRequest& request);
-    void login(const HttpRequest& request, HttpServer::Answer answer);
-    void registerAccount(const HttpRequest& request, HttpServer::Answer answer);
-    void deleteAccount(const HttpRequest& request, HttpServer::Answer answer);
+    std::optional<ServiceResponse> signupRefusal(const ServiceRequest& request);
+    ServiceResponse refresh(const ServiceRequest& request);
+    ServiceResponse logout(const ServiceRequest& request);
+    void login(const ServiceRequest& request, HttpServer::Answer answer);
+    void registerAccount(const ServiceRequest& request, HttpServer::Answer answer);
+    void deleteAccount(const ServiceRequest& request, HttpServer::Answer answer);
 
     // 200 with {"tokens": …, "user": …} and a new refresh cookie.
-    HttpResponse tokenResponse(const Account& account, const QString& refreshToken) const;
+    ServiceResponse tokenResponse(const Account& account, const QString& refreshToken) const;
     QByteArray refreshCookie(const QString& token) const;
     QByteArray expiredCookie() const;
 

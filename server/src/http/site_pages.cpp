@@ -21,14 +21,14 @@ const QHash<QString, QString>& pages() {
 } // namespace
 
 HttpServer::Fallback sitePages() {
-    return [](const HttpRequest& request) -> std::optional<HttpResponse> {
+    return [](const ServiceRequest& request) -> std::optional<ServiceResponse> {
         QString path = request.path;
         if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
         const auto page = pages().constFind(path);
         if (page == pages().cend()) return std::nullopt;
         QFile file(QStringLiteral(":/site/") + *page);
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        HttpResponse response;
+        ServiceResponse response;
         response.contentType = page->endsWith(QLatin1String(".css")) ? "text/css; charset=utf-8"
                                                                      : "text/html; charset=utf-8";
         response.body = file.readAll();

@@ -92,7 +92,7 @@ public:
 
     // The username of the account `uid` names, as the service's storage keeps it.
     QString username(const QString& uid) const {
-        Database db(m_data.filePath("brevane.sqlite"));
+        Database db(m_database);
         const auto account = AccountStore(db).find(uid.toLongLong());
         return account ? account->username : QString();
     }
