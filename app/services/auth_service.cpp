@@ -45,6 +45,7 @@ AuthService::~AuthService() {
 void AuthService::dispose() {
     m_disposed = true;
     disconnect(this, &AuthService::guestTokenAnnounced, nullptr, nullptr);
+    disconnect(this, &AuthService::accountSessionRefused, nullptr, nullptr);
     forgetClient();
 }
 
@@ -54,8 +55,10 @@ void AuthService::forgetClient() {
     m_pending.reset();
 }
 
-void AuthService::announce(const QString& token) {
-    if (!m_disposed) emit guestTokenAnnounced(token);
+void AuthService::announce(const QString& token, bool endsAccountSession) {
+    if (m_disposed) return;
+    if (endsAccountSession) emit accountSessionRefused();
+    emit guestTokenAnnounced(token);
 }
 
 QUrl AuthService::endpoint(const std::optional<QString>& apiBase, const char* path) const {
@@ -168,10 +171,10 @@ QCoro::Task<QString> AuthService::refreshAndTake(QString apiBase) {
     co_return pair.access;
 }
 
-QCoro::Task<QString> AuthService::openAnnouncedGuest(QString apiBase) {
+QCoro::Task<QString> AuthService::openAnnouncedGuest(QString apiBase, bool endsAccountSession) {
     const QPointer<AuthService> self(this);
     const QString token = co_await createGuestSession(apiBase);
-    if (self) announce(token);
+    if (self) announce(token, endsAccountSession);
     co_return token;
 }
 
@@ -214,8 +217,9 @@ QCoro::Task<QString> AuthService::renew(QString base, bool allowGuestFallback,
     // that is down, busy or cut off keeps the player's session (a guest's rating and games) for
     // the next try instead of giving it up for a new guest.
     if (!credentialRefused) std::rethrow_exception(refreshError);
-    async::SharedFlights<QString>::Start openGuest = [self, base] {
-        return self->openAnnouncedGuest(base);
+    const bool endsAccountSession = heldBefore && jwt::isRegistered(*heldBefore);
+    async::SharedFlights<QString>::Start openGuest = [self, base, endsAccountSession] {
+        return self->openAnnouncedGuest(base, endsAccountSession);
     };
     co_return co_await m_guestSessions.join(base, std::move(openGuest));
 }

@@ -79,6 +79,10 @@ public:
 
 signals:
     void guestTokenAnnounced(const QString& token);
+    // Sent just before the announcement of a guest session opened because the service refused
+    // the refresh credential of an account's session (the account was deleted, or its sessions
+    // ended): that account's session is over, and the guest that follows is the player's.
+    void accountSessionRefused();
 
 private:
     struct PendingClient;
@@ -95,12 +99,13 @@ private:
     QCoro::Task<QString> createGuestSession(QString apiBase);
     QCoro::Task<TokenPair> refreshSession(QString apiBase);
     QCoro::Task<QString> refreshAndTake(QString apiBase);
-    QCoro::Task<QString> openAnnouncedGuest(QString apiBase);
+    // `endsAccountSession`: the guest replaces an account's session that the service refused.
+    QCoro::Task<QString> openAnnouncedGuest(QString apiBase, bool endsAccountSession);
     // The renewal behind ensureAccessToken; `heldTokenServes` false never answers with the
     // token held now.
     QCoro::Task<QString> renew(QString base, bool allowGuestFallback, bool heldTokenServes);
     QUrl endpoint(const std::optional<QString>& apiBase, const char* path) const;
-    void announce(const QString& token);
+    void announce(const QString& token, bool endsAccountSession);
     void adopt(const TokenPair& pair);
 
     ClientFactory m_createClient;

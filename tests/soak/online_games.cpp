@@ -76,14 +76,17 @@ bool matched(const GameController& c) {
 
 // What a player's game screen shows of a game that did not end, for the failure report.
 QString stateOf(const GameController& c) {
+    const WsClient* ws = c.wsClient();
     return QStringLiteral("; the screen: connection %1, %2 plies confirmed, %3 on the board, "
-                          "playing %4, clocks %5/%6 ms, last code \"%7\"")
+                          "playing %4, clocks %5/%6 ms, last code \"%7\", resuming \"%8\" "
+                          "after state %9")
         .arg(c.property("wsState").toString())
         .arg(c.serverMoves().size())
         .arg(c.game().moves().size())
         .arg(c.playerSide() == 0 ? QStringLiteral("White") : QStringLiteral("Black"))
         .arg(c.property("clockWhiteMs").toString(), c.property("clockBlackMs").toString(),
-             c.property("lastCode").toString());
+             c.property("lastCode").toString(), ws->trackedGame().value_or(QString()))
+        .arg(ws->lastSequence().value_or(-1));
 }
 
 } // namespace

@@ -68,13 +68,27 @@ AuthService::AuthService(QString baseUrl, services::AuthService& online, SecureS
     // The task is not kept: adoptGuestSession touches nothing of this service after its first wait.
     m_subscription = connect(&online, &services::AuthService::guestTokenAnnounced, this,
                              [this](const QString& token) {
-                                 if (m_mode != AuthMode::registered)
-                                     async::detached(adoptGuestSession(token));
+                                 if (m_mode == AuthMode::registered) return;
+                                 async::detached(adoptGuestSession(token));
+                                 emit sessionAdopted();
                              });
+    m_refusalSubscription = connect(&online, &services::AuthService::accountSessionRefused, this,
+                                    &AuthService::endRefusedAccountSession);
 }
 
 void AuthService::dispose() {
     disconnect(m_subscription);
+    disconnect(m_refusalSubscription);
+}
+
+void AuthService::endRefusedAccountSession() {
+    if (m_mode != AuthMode::registered) return;
+    m_accessToken.reset();
+    m_username.reset();
+    m_mode = AuthMode::none;
+    // The token and the mode are written by the adoption that follows at once; the username is
+    // the only stored part of the account's session that it leaves.
+    async::detached(removeKey(adoptionStore(), kUsernameKey));
 }
 
 services::AuthService& AuthService::online() const {

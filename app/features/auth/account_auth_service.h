@@ -29,7 +29,9 @@ inline constexpr char kUsernameKey[] = "auth_username";
 
 // The player's session as the screens see it: mode, access token and username, kept in the
 // secure store so that it survives restarts. Built on the online AuthService, whose guest-token
-// announcements it adopts unless the player is registered.
+// announcements it adopts unless the player is registered — and when the guest was opened
+// because the service refused the account's own session, it adopts it then too: that account's
+// session is over, and a later registration keeps the guest's games.
 //
 // It is the one holder of the player's token for the REST callers: they ask it for a current one
 // right before each request (TokenProvider) instead of keeping a copy.
@@ -82,7 +84,14 @@ public:
     // Ends the subscription to the guest-token announcements.
     void dispose();
 
+signals:
+    // The session changed by itself: a guest session the online service opened was adopted.
+    void sessionAdopted();
+
 private:
+    // The account's session that the service refused is over: the player is signed out of it
+    // (its username forgotten) before the guest session that follows is adopted.
+    void endRefusedAccountSession();
     services::AuthService& online() const;
     // The session of an account made by a registration whose answer was lost: a sign-in after
     // each of `waits`, until one works; nothing when none does.
@@ -102,6 +111,7 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_username;
     QMetaObject::Connection m_subscription;
+    QMetaObject::Connection m_refusalSubscription;
 };
 
 namespace detail {

@@ -6,13 +6,22 @@
 
 AccountSession::AccountSession(std::shared_ptr<features::auth::AuthService> service,
                                AppSettings* settings, QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_settings(settings) {}
+    : QObject(parent), m_service(std::move(service)), m_settings(settings) {
+    followAdoptions();
+}
 
 AccountSession::AccountSession(std::shared_ptr<features::auth::AuthService> service,
                                std::shared_ptr<services::AuthService> online,
                                std::shared_ptr<AppSettings> settings, QObject* parent)
     : QObject(parent), m_service(std::move(service)), m_settings(settings.get()),
-      m_online(std::move(online)), m_sharedSettings(std::move(settings)) {}
+      m_online(std::move(online)), m_sharedSettings(std::move(settings)) {
+    followAdoptions();
+}
+
+void AccountSession::followAdoptions() {
+    connect(m_service.get(), &features::auth::AuthService::sessionAdopted, this,
+            &AccountSession::changed);
+}
 
 QString AccountSession::mode() const {
     switch (m_service->mode()) {

@@ -17,8 +17,8 @@ class AuthService;
 }
 
 // The account session as views see it: the account AuthService's mode, token and username,
-// re-read after every change a screen makes. The session itself announces nothing; screens that
-// change it call refresh().
+// re-read after every change a screen makes (screens that change it call refresh()) and after
+// the session service adopted a guest session by itself.
 //
 // The program's session also shares the whole session service (the online AuthService beside
 // the account one) and the settings with the screens that keep them for as long as they are
@@ -63,6 +63,8 @@ signals:
     void accountDeleted();
 
 private:
+    void followAdoptions();
+
     std::shared_ptr<features::auth::AuthService> m_service;
     QPointer<AppSettings> m_settings;
     std::shared_ptr<services::AuthService> m_online;

@@ -8,6 +8,7 @@
 #include "services/chess_notation.h"
 
 #include <algorithm>
+#include <chess/game.h>
 
 namespace {
 
@@ -34,6 +35,18 @@ QCoro::Task<bool> connectWithin(WsClient* ws, QString token, std::chrono::millis
     } catch (...) {
         co_return false;
     }
+}
+
+// The game that `moves` (UCI) make from the start; none when one of them is not legal there.
+std::optional<chess::Game> replayedFromStart(const QStringList& moves) {
+    chess::Game game;
+    for (const QString& move : moves)
+        if (!game.makeMove(move.toStdString())) return std::nullopt;
+    return game;
+}
+
+bool sameFenAs(const chess::Game& game, const QString& fen) {
+    return QString::fromStdString(game.fen()).trimmed() == fen.trimmed();
 }
 
 // Whether a game status from the service says the game goes on ("active"; none said).
@@ -481,7 +494,14 @@ void OnlineGameSession::syncBoardFromServer(const QString& fen, const QStringLis
             }
         }
     }
-    game.loadFen(fen.trimmed().toStdString());
+    // Another position (a move of ours the service never had, a resumption after a restart):
+    // the service's moves played from the start keep the game's history (the move list, the
+    // repetitions, what a review shows); only moves that do not lead to its position leave the
+    // board with the position alone.
+    if (auto replayed = replayedFromStart(moves); replayed && sameFenAs(*replayed, fen))
+        game = std::move(*replayed);
+    else
+        game.loadFen(fen.trimmed().toStdString());
     m_live.recomputeState();
     m_serverMoves = moves;
 }

@@ -316,6 +316,32 @@ private slots:
         QCOMPARE(f.controller.state().sideToMove, chess::White);
     }
 
+    // A state the board cannot follow move by move (a resumption after the service restarted,
+    // with a move of ours it never had) takes the service's moves with their history, so the
+    // board's moves stay the confirmed ones; moves that do not lead to its position leave the
+    // position alone on the board.
+    void aStateTheBoardCannotFollowKeepsTheServiceMoves_data() {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("fen");
+        QTest::addColumn<int>("boardMoves");
+        const QStringList opening{"e2e4", "e7e5", "g1f3", "b8c6"};
+        QTest::newRow("moves that lead to the position") << opening << fenAfter(opening) << 4;
+        QTest::newRow("moves that do not") << QStringList{"e2e4", "e7e5"} << fenAfter(opening) << 0;
+    }
+    void aStateTheBoardCannotFollowKeepsTheServiceMoves() {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, fen);
+        QFETCH(int, boardMoves);
+        OnlineFixture f;
+        QVERIFY(f.match());
+        QCOMPARE(f.controller.onMove(chess::BoardMove{51, 35, {}}), MoveResult::accepted); // d2d4
+        QVERIFY(f.deliver(
+            frame(QStringLiteral("state"), {{"seq", 3}, {"st", gameState(moves, fen)}}, kGame)));
+        QCOMPARE(QString::fromStdString(f.controller.game().fen()), fen);
+        QCOMPARE(static_cast<int>(f.controller.game().moves().size()), boardMoves);
+        QCOMPARE(f.controller.serverMoves(), moves);
+    }
+
     void kingOnItsRookCastles() {
         OnlineFixture f;
         QVERIFY(f.match());

@@ -281,7 +281,9 @@ private slots:
         QTest::newRow("expired guest token replaced")
             << expiredGuest << true << guest << "new guest" << 401;
         QTest::newRow("no token, new guest") << QString() << true << none << "new guest" << 401;
-        QTest::newRow("registered player not taken over by the announcement")
+        // The service ended the account's session (a deletion whose answer was lost): the guest
+        // opened now is the player's, so that a registration later keeps its games.
+        QTest::newRow("registered session the service refused gives way to the guest")
             << expiredUser << true << registered << "new guest" << 401;
         QTest::newRow("without fallback an expired token is yielded")
             << expiredUser << false << registered << "current" << 401;
@@ -314,9 +316,11 @@ private slots:
                         static_cast<QHttpServerResponse::StatusCode>(refreshStatus));
                 });
         const auto mode = AuthMode(accountMode);
-        if (mode == AuthMode::registered)
+        if (mode == AuthMode::registered) {
             waitForTask(m_account->adoptRegisteredSession(current));
-        else if (mode == AuthMode::guest)
+            m_store->values.insert(QString::fromLatin1(features::auth::kUsernameKey),
+                                   QStringLiteral("kim"));
+        } else if (mode == AuthMode::guest)
             waitForTask(m_account->adoptGuestSession(current));
         m_online->setCurrentAccessToken(current.isEmpty() ? std::nullopt
                                                           : std::optional<QString>(current));
@@ -338,14 +342,13 @@ private slots:
         QVERIFY(token != current && services::AuthService::isGuestJwt(token));
         QVERIFY(m_online->currentAccessToken() == token);
         QCOMPARE(announced.size(), 1);
+        QCOMPARE(m_account->mode(), AuthMode::guest);
+        QVERIFY(m_account->accessToken() == token);
+        QTRY_VERIFY(stored(features::auth::kTokenKey) == token);
+        QCOMPARE(stored(features::auth::kModeKey), QStringLiteral("guest"));
         if (mode == AuthMode::registered) {
-            QCOMPARE(m_account->mode(), AuthMode::registered);
-            QVERIFY(m_account->accessToken() == current);
-        } else {
-            QCOMPARE(m_account->mode(), AuthMode::guest);
-            QVERIFY(m_account->accessToken() == token);
-            QTRY_VERIFY(stored(features::auth::kTokenKey) == token);
-            QCOMPARE(stored(features::auth::kModeKey), QStringLiteral("guest"));
+            QVERIFY(!m_account->username());
+            QTRY_COMPARE(stored(features::auth::kUsernameKey), QStringLiteral("(absent)"));
         }
     }
 
