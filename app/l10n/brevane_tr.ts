@@ -1933,6 +1933,10 @@
 <context>
     <name>PlayerName</name>
     <message>
+        <source>Brevane Bot</source>
+        <translation>Brevane Bot</translation>
+    </message>
+    <message>
         <source>Guest %1</source>
         <translation>Misafir %1</translation>
     </message>

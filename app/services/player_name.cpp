@@ -3,10 +3,13 @@
 namespace {
 
 constexpr QLatin1String kGuestPrefix("guest_");
+// What the service's records call its bot. No username has capitals, so no player is meant.
+constexpr QLatin1String kServiceBotName("Bot");
 
 } // namespace
 
 QString PlayerName::shown(const QString& username) {
+    if (username == kServiceBotName) return tr("Brevane Bot");
     if (!username.startsWith(kGuestPrefix, Qt::CaseInsensitive) ||
         username.size() == kGuestPrefix.size())
         return username;

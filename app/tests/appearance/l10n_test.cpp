@@ -165,12 +165,14 @@ private slots:
         localizations.setSystemLanguages({QStringLiteral("de-DE")});
         services::OpponentHistoryStats one{QStringLiteral("guest_34834239"), 1, 1, 0, 0, 0};
         services::OpponentHistoryStats twelve{QStringLiteral("ana"), 12, 5, 4, 3, 0};
+        services::OpponentHistoryStats bot{QStringLiteral("Bot"), 2, 0, 2, 0, 0};
         services::UserRating blitz{QStringLiteral("blitz"), 1510, 3, true, 0};
         const auto shown = [&] {
             return QStringList{
                 HistoryScreenState::opponentRow(one).value("subtitle").toString(),
                 HistoryScreenState::opponentRow(twelve).value("subtitle").toString(),
                 HistoryScreenState::opponentRow(one).value("title").toString(),
+                HistoryScreenState::opponentRow(bot).value("title").toString(),
                 ProfileScreenState::tileFor(QStringLiteral("blitz"), blitz, false)
                     .value("line")
                     .toString(),
@@ -181,16 +183,17 @@ private slots:
         };
         QCOMPARE(shown(),
                  (QStringList{"1 games · 1W 0L 0D", "12 games · 5W 4L 3D", "Guest 34834239",
-                              "3 games · provisional", "3 min + 2 sec per move",
+                              "Brevane Bot", "3 games · provisional", "3 min + 2 sec per move",
                               "5 min, no increment", "pawn e8 promotes to queen, check"}));
         localizations.setSettingsLocale(QStringLiteral("tr"));
-        QCOMPARE(shown(), (QStringList{QString::fromUtf8("1 maç · 1G 0M 0B"),
-                                       QString::fromUtf8("12 maç · 5G 4M 3B"),
-                                       QString::fromUtf8("Misafir 34834239"),
-                                       QString::fromUtf8("3 oyun · geçici"),
-                                       QString::fromUtf8("3 dk + hamle başına 2 sn"),
-                                       QString::fromUtf8("5 dk, artış yok"),
-                                       QString::fromUtf8("piyon e8, vezir olur, şah")}));
+        QCOMPARE(shown(),
+                 (QStringList{QString::fromUtf8("1 maç · 1G 0M 0B"),
+                              QString::fromUtf8("12 maç · 5G 4M 3B"),
+                              QString::fromUtf8("Misafir 34834239"), QStringLiteral("Brevane Bot"),
+                              QString::fromUtf8("3 oyun · geçici"),
+                              QString::fromUtf8("3 dk + hamle başına 2 sn"),
+                              QString::fromUtf8("5 dk, artış yok"),
+                              QString::fromUtf8("piyon e8, vezir olur, şah")}));
         localizations.setSettingsLocale(QStringLiteral("en"));
     }
 

@@ -89,8 +89,9 @@ void LiveGame::endIfOverOnBoard() {
         finish(QStringLiteral("1/2-1/2"), boardReason(status));
 }
 
-void LiveGame::resign(Color side) {
+void LiveGame::resign(Color side, qint64 nowMs) {
     if (isOver()) return;
+    stopClock(nowMs);
     finish(side == White ? QStringLiteral("0-1") : QStringLiteral("1-0"), QStringLiteral("resign"));
 }
 
@@ -100,13 +101,16 @@ bool LiveGame::abort() {
     return true;
 }
 
-void LiveGame::abandon() {
-    if (!isOver()) finish(QStringLiteral("*"), QStringLiteral("aborted"));
+void LiveGame::abandon(qint64 nowMs) {
+    if (isOver()) return;
+    stopClock(nowMs);
+    finish(QStringLiteral("*"), QStringLiteral("aborted"));
 }
 
-LiveGame::DrawOffer LiveGame::offerDraw(Color side) {
+LiveGame::DrawOffer LiveGame::offerDraw(Color side, qint64 nowMs) {
     if (isOver() || m_drawOfferBy == side) return DrawOffer::ignored;
     if (m_drawOfferBy == ~side) {
+        stopClock(nowMs);
         finish(QStringLiteral("1/2-1/2"), QStringLiteral("draw_agreed"));
         return DrawOffer::agreed;
     }
@@ -114,8 +118,9 @@ LiveGame::DrawOffer LiveGame::offerDraw(Color side) {
     return DrawOffer::offered;
 }
 
-bool LiveGame::acceptDraw(Color side) {
+bool LiveGame::acceptDraw(Color side, qint64 nowMs) {
     if (isOver() || m_drawOfferBy != ~side) return false;
+    stopClock(nowMs);
     finish(QStringLiteral("1/2-1/2"), QStringLiteral("draw_agreed"));
     return true;
 }
@@ -151,6 +156,12 @@ bool LiveGame::checkTime(qint64 nowMs) {
 void LiveGame::resume(qint64 nowMs) {
     if (!m_paused) return;
     m_paused = false;
+    m_turnStartMs = nowMs;
+}
+
+void LiveGame::stopClock(qint64 nowMs) {
+    if (!clockRuns()) return;
+    m_remaining[sideToMove()] = remainingMs(sideToMove(), nowMs);
     m_turnStartMs = nowMs;
 }
 

@@ -67,16 +67,18 @@ public:
     bool isRated() const { return isOver() && m_reason != QLatin1String("aborted"); }
 
     MoveOutcome move(chess::Color side, const std::string& uci, qint64 nowMs);
-    void resign(chess::Color side);
+    // The ways a game ends by a player's word or the service's stop it at `nowMs`: the clock that
+    // ran keeps the time its side used up to then.
+    void resign(chess::Color side, qint64 nowMs);
     // Either player may call a game off before both have moved; false afterwards.
     bool abort();
     // Calls the game off at any ply, unrated, when the service cannot carry it on.
-    void abandon();
+    void abandon(qint64 nowMs);
     // An offer stands until its answer, the end of the game, or a move by the side it was made
     // to (which declines it).
-    DrawOffer offerDraw(chess::Color side);
+    DrawOffer offerDraw(chess::Color side, qint64 nowMs);
     // The side's answer to its opponent's offer; false when there is no such offer.
-    bool acceptDraw(chess::Color side);
+    bool acceptDraw(chess::Color side, qint64 nowMs);
     bool declineDraw(chess::Color side);
     std::optional<chess::Color> drawOfferBy() const { return m_drawOfferBy; }
 
@@ -101,6 +103,8 @@ public:
 
 private:
     bool clockRuns() const;
+    // Charges the side to move with the time of its turn so far, when its clock runs.
+    void stopClock(qint64 nowMs);
     void finish(QString result, QString reason);
     void endIfOverOnBoard();
 

@@ -286,11 +286,11 @@ void RealtimeHub::handleGameAction(RtConnection& connection, const std::string& 
 
     Json notice = Json::object();
     if (type == "rs") {
-        game.resign(*side);
+        game.resign(*side, nowMs());
     } else if (type == "abt") {
         if (!game.abort()) return sendError(connection, "illegal_move", gameId);
     } else if (type == "dro") {
-        const LiveGame::DrawOffer offer = game.offerDraw(*side);
+        const LiveGame::DrawOffer offer = game.offerDraw(*side, nowMs());
         if (offer == LiveGame::DrawOffer::ignored) return;
         if (offer == LiveGame::DrawOffer::offered) {
             notice["c"] = "draw_offered";
@@ -303,7 +303,7 @@ void RealtimeHub::handleGameAction(RtConnection& connection, const std::string& 
             return sendToPlayer(connection.uid, "notice", notice, gameId);
         }
     } else if (type == "dra") {
-        if (!game.acceptDraw(*side)) return;
+        if (!game.acceptDraw(*side, nowMs())) return;
     } else if (type == "drd") {
         if (!game.declineDraw(*side)) return;
         notice["c"] = "draw_declined";
@@ -455,7 +455,7 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
     // was: it is called off unrated, for a result decided by the bot's failure would be no
     // result of play.
     if (!uci || game.move(game.sideToMove(), *uci, nowMs()) != LiveGame::MoveOutcome::accepted) {
-        game.abandon();
+        game.abandon(nowMs());
         return finishGame(game);
     }
     afterMove(game);

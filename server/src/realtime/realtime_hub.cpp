@@ -90,7 +90,7 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
 void RealtimeHub::removePlayer(const QString& uid) {
     if (m_queue.remove(uid)) markStatsChanged();
     if (LiveGame* game = gameOf(uid); game && !game->isOver()) {
-        if (!game->checkTime(nowMs())) game->resign(*game->sideOf(uid));
+        if (!game->checkTime(nowMs())) game->resign(*game->sideOf(uid), nowMs());
         finishGame(*game);
     }
     // Closing may end a connection at once: the list is copied first.
