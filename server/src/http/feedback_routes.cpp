@@ -33,10 +33,12 @@ ServiceResponse report(const GameService& service, Storage& storage,
     if (text.size() < 3 || text.size() > 500)
         return Api::invalidField(QStringLiteral("reason"),
                                  QStringLiteral("reason has 3 to 500 characters."));
-    // Offline games are named by UUIDs, online games by 16 hexadecimal digits.
-    static const QRegularExpression gameIdForm(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}|"
-        "[0-9a-fA-F]{16}")));
+    // Offline games are named by UUIDs, online games by 16 hexadecimal digits. One expression
+    // per storage thread: a QRegularExpression is only reentrant.
+    static thread_local const QRegularExpression gameIdForm(
+        QRegularExpression::anchoredPattern(QStringLiteral(
+            "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}|"
+            "[0-9a-fA-F]{16}")));
     if (gameId && !gameIdForm.match(*gameId).hasMatch())
         return Api::invalidField(
             QStringLiteral("game_id"),

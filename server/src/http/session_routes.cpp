@@ -302,14 +302,17 @@ QCoro::Task<ServiceResponse> SessionRoutes::registerAccount(ServiceRequest reque
         [this, guestId, username, email, hash](Storage& storage) -> ServiceResponse {
             // Checked again: another registration may have taken the name while hashing.
             if (auto taken = nameTaken(storage.accounts, username, email)) return *taken;
-            const auto stillGuest = guestId ? storage.accounts.find(*guestId) : std::nullopt;
-            if (guestId && (!stillGuest || !stillGuest->guest))
-                return refusal(401, "auth_invalid",
-                               QStringLiteral("The guest account no longer exists."));
             try {
                 return storage.db.transaction([&] {
                     Account account;
                     if (guestId) {
+                        // Of two registrations of one guest at once, the second finds it
+                        // registered.
+                        storage.accounts.lock(*guestId);
+                        const auto stillGuest = storage.accounts.find(*guestId);
+                        if (!stillGuest || !stillGuest->guest)
+                            return refusal(401, "auth_invalid",
+                                           QStringLiteral("The guest account no longer exists."));
                         account = storage.accounts.upgradeGuest(*guestId, username, email, hash);
                         storage.sessions.revokeAll(account.id);
                     } else {

@@ -475,8 +475,10 @@ QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void
     if (!self) co_return;
     m_recording.remove(gameId);
     if (!stored) co_return;
-    if (rated) ++m_gamesPlayed;
     m_unrecorded.remove(gameId);
+    if (!rated) co_return;
+    ++m_gamesPlayed;
+    markStatsChanged();
 }
 
 void RealtimeHub::scheduleBotMove(LiveGame& game) {
