@@ -10,9 +10,11 @@
 #include "http/site_pages.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 int hashSlots(int configured) {
@@ -27,26 +29,27 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     const QDir dir(dataDir);
     const QByteArray secret =
         loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key")));
-    m_db = std::make_unique<Database>(options.database.value_or(
-        DatabaseUrl::sqliteFile(dir.filePath(QStringLiteral("brevane.sqlite")))));
-    m_accounts = std::make_unique<AccountStore>(*m_db);
-    m_ratings = std::make_unique<RatingStore>(*m_db);
-    m_games = std::make_unique<GameStore>(*m_db);
-    m_offlineUploads = std::make_unique<OfflineUploadLog>(*m_db);
-    m_sessions = std::make_unique<RefreshSessions>(*m_db, secret, options.refreshGraceMs);
-    m_preferences = std::make_unique<PreferenceStore>(*m_db);
-    m_reports = std::make_unique<ReportStore>(*m_db, options.limits.usageRows);
+    StorageSettings settings;
+    settings.database = options.database.value_or(
+        DatabaseUrl::sqliteFile(dir.filePath(QStringLiteral("brevane.sqlite"))));
+    settings.signingSecret = secret;
+    settings.refreshGraceMs = options.refreshGraceMs;
+    settings.usageRows = options.limits.usageRows;
+    settings.statementDelay = options.statementDelay;
+    m_storage = std::make_unique<StoragePool>(std::move(settings), options.storeThreads);
     m_tokens =
         std::make_unique<AccessTokens>(secret, AccessTokens::Clock{}, options.accessTtlSeconds);
 
     m_pruneTimer.setInterval(
         static_cast<int>(std::clamp<qint64>(options.pruneIntervalMs, 1, 1 << 30)));
     connect(&m_pruneTimer, &QTimer::timeout, this, [this] {
-        try {
-            m_sessions->prune();
-        } catch (const DatabaseError&) {
-            // Tried again at the next interval.
-        }
+        // A failure is tried again at the next interval.
+        m_storage->run([](Storage& storage) {
+            try {
+                storage.sessions.prune();
+            } catch (const DatabaseError&) {
+            }
+        });
     });
     m_pruneTimer.start();
 
@@ -66,14 +69,25 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     m_http->setFallback(sitePages());
 }
 
-GameService::~GameService() = default;
+GameService::~GameService() {
+    m_pruneTimer.stop();
+    m_storage.reset();
+}
 
-void GameService::deleteAccount(qint64 userId) {
+QCoro::Task<> GameService::deleteAccount(qint64 userId) {
+    const QPointer<GameService> self(this);
     emit accountRemoving(userId);
-    m_db->transaction([&] {
-        m_games->forgetPlayer(userId);
-        m_accounts->remove(userId);
+    // The game the account was playing is stored first, with the account still in it.
+    QFuture<void> earlier = m_storage->barrier();
+    co_await earlier;
+    if (!self) throw DatabaseError("the service stopped before the account was deleted");
+    QFuture<void> deletion = m_storage->run([userId](Storage& s) {
+        s.db.transaction([&] {
+            s.games.forgetPlayer(userId);
+            s.accounts.remove(userId);
+        });
     });
+    co_await deletion;
 }
 
 quint16 GameService::listen(const QHostAddress& address, quint16 port) {

@@ -6,20 +6,16 @@
 #include "http/http_server.h"
 #include "limits/service_limits.h"
 #include "limits/sliding_window_limit.h"
-#include "rating/rating_store.h"
-#include "store/account_store.h"
-#include "store/database.h"
-#include "store/game_store.h"
-#include "store/offline_upload_log.h"
-#include "store/preference_store.h"
-#include "store/report_store.h"
+#include "store/storage_pool.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 // Timings and limits of the service; the defaults are the service's own values.
 struct GameServiceOptions {
@@ -34,12 +30,17 @@ struct GameServiceOptions {
     ServiceLimits limits;
     // How long an access token lasts.
     qint64 accessTtlSeconds = AccessTokens::defaultLifetimeSeconds;
+    // Database connections, each on its own thread, that the storage work runs on.
+    int storeThreads = 2;
+    // For tests: every statement waits this long first, as on a slow disk.
+    std::chrono::milliseconds statementDelay{0};
 };
 
 // The whole service over one data folder: storage, tokens and the HTTP server with every REST
 // route and web page. Other parts attach to it before listen(): the realtime side takes the
 // WebSocket upgrades from httpServer()->newWebSocketConnection() and uses the stores and the
-// token check below. Everything runs on the thread that made it.
+// token check below. Everything runs on the thread that made it, except the database work: that
+// runs on the storage pool's threads, each with its own connection and stores.
 class GameService : public QObject {
     Q_OBJECT
 public:
@@ -54,15 +55,9 @@ public:
 
     QString dataDir() const { return m_dataDir; }
     HttpServer* httpServer() { return m_http; }
-    Database& database() { return *m_db; }
-    AccountStore& accounts() { return *m_accounts; }
-    RatingStore& ratings() { return *m_ratings; }
-    GameStore& games() { return *m_games; }
-    OfflineUploadLog& offlineUploads() { return *m_offlineUploads; }
+    StoragePool& storage() { return *m_storage; }
+    // Safe to use from the storage threads as well.
     const AccessTokens& accessTokens() const { return *m_tokens; }
-    RefreshSessions& sessions() { return *m_sessions; }
-    PreferenceStore& preferences() { return *m_preferences; }
-    ReportStore& reports() { return *m_reports; }
     const ServiceLimits& limits() const { return m_limits; }
     PasswordHasher& passwordHasher() { return m_hasher; }
     // Sign-ups (guests and registrations) and usage events, per client address.
@@ -71,28 +66,24 @@ public:
 
     // Deletes the account and its personal data in one transaction; games it played against
     // people stay in their history under GameStore::deletedPlayerName(). Announced first with
-    // accountRemoving(), so that a game the account is playing ends while it still exists.
-    void deleteAccount(qint64 userId);
+    // accountRemoving(), so that a game the account is playing ends (and is stored) while it
+    // still exists. Throws DatabaseError.
+    QCoro::Task<> deleteAccount(qint64 userId);
 
 signals:
     // The account is about to be deleted: whatever it is doing elsewhere ends now.
     void accountRemoving(qint64 userId);
 
 private:
+    // Ended first by the destructor, which waits for the jobs still queued: they may use the
+    // rest of the service.
+    std::unique_ptr<StoragePool> m_storage;
     QString m_dataDir;
     ServiceLimits m_limits;
     PasswordHasher m_hasher;
     SlidingWindowLimit m_signupLimit;
     SlidingWindowLimit m_usageEventLimit;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<AccountStore> m_accounts;
-    std::unique_ptr<RatingStore> m_ratings;
-    std::unique_ptr<GameStore> m_games;
-    std::unique_ptr<OfflineUploadLog> m_offlineUploads;
     std::unique_ptr<AccessTokens> m_tokens;
-    std::unique_ptr<RefreshSessions> m_sessions;
-    std::unique_ptr<PreferenceStore> m_preferences;
-    std::unique_ptr<ReportStore> m_reports;
     HttpServer* m_http = nullptr;
     QTimer m_pruneTimer;
 };

@@ -1,6 +1,7 @@
 #include "game_service.h"
 #include "realtime/realtime_service.h"
 #include "server_options.h"
+#include "stop_signals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,13 +59,14 @@ int main(int argc, char* argv[]) {
     serviceOptions.database = options.database;
     serviceOptions.limits = options.limits;
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
+    serviceOptions.storeThreads = options.storeThreads;
+    serviceOptions.statementDelay = std::chrono::milliseconds(options.storeDelayMs);
     if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;
     if (options.pruneIntervalMs) serviceOptions.pruneIntervalMs = *options.pruneIntervalMs;
     std::unique_ptr<GameService> service;
     std::unique_ptr<RealtimeService> realtime;
     try {
         service = std::make_unique<GameService>(dataDir, serviceOptions);
-        service->database().setStatementDelay(std::chrono::milliseconds(options.storeDelayMs));
         realtime = std::make_unique<RealtimeService>(*service, realtimeOptions);
     } catch (const std::exception& e) {
         err << "brevane-server: " << e.what() << "\n";
@@ -82,6 +84,7 @@ int main(int argc, char* argv[]) {
             << " is taken by another program\n";
         return 3;
     }
+    quitOnStopSignals();
     QTextStream(stdout) << "brevane-server listening on " << options.address.toString() << ":"
                         << port << "\n"
                         << Qt::flush;

@@ -134,6 +134,16 @@ std::vector<OptionRule> optionRules() {
                          if (seconds) o.accessTtlSeconds = *seconds;
                          return seconds.has_value();
                      }});
+    rules.push_back({valued({QStringLiteral("store-threads")},
+                            QStringLiteral("Database connections, each on a thread of its own, "
+                                           "that the storage work runs on (default 2)."),
+                            QStringLiteral("N")),
+                     QStringLiteral("bad store thread count"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto threads = integerIn(v, 1, 32);
+                         if (threads) o.storeThreads = static_cast<int>(*threads);
+                         return threads.has_value();
+                     }});
     rules.push_back(
         {valued({QStringLiteral("store-delay-ms")},
                 QStringLiteral("For tests: every statement of the store waits this many "

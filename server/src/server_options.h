@@ -35,6 +35,8 @@ struct ServerOptions {
     qint64 headTimeoutMs = 10000;
     // Access tokens expire this many seconds after they are issued (tests shorten it).
     qint64 accessTtlSeconds = 15 * 60;
+    // Database connections, each on its own thread, that the storage work runs on.
+    int storeThreads = 2;
     // For tests: every statement of the service's store waits this long first, as on a slow disk.
     qint64 storeDelayMs = 0;
 };

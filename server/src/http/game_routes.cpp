@@ -3,6 +3,7 @@
 #include "api_support.h"
 #include "game_service.h"
 #include "offline_game_check.h"
+#include "stored_route.h"
 
 namespace {
 
@@ -87,30 +88,33 @@ ServiceResponse uploadAnswer(const QString& id, const QString& clientGameId, boo
 
 // A game already stored is answered as a duplicate whatever the quotas; a new one counts
 // against the account's games in all (403 beyond it) and per day (429 with "Retry-After").
-ServiceResponse storeUpload(GameService& service, qint64 userId, const FinishedGame& finished) {
-    const ServiceLimits& limits = service.limits();
-    return service.database().transaction([&] {
-        if (auto id = service.games().findUpload(userId, finished.clientGameId))
+ServiceResponse storeUpload(const ServiceLimits& limits, Storage& storage, qint64 userId,
+                            const FinishedGame& finished) {
+    return storage.db.transaction([&] {
+        // Two uploads of one account on two connections count one after the other.
+        storage.accounts.lock(userId);
+        if (auto id = storage.games.findUpload(userId, finished.clientGameId))
             return uploadAnswer(*id, finished.clientGameId, true);
-        if (service.games().uploadCount(userId) >= limits.offlineGamesInAll)
+        if (storage.games.uploadCount(userId) >= limits.offlineGamesInAll)
             return ServiceResponse::error(
                 403, QStringLiteral("offline_limit_reached"),
                 QStringLiteral("This account keeps as many offline games as it may."));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         if (const auto wait =
-                service.offlineUploads().waitBeforeNext(userId, limits.offlineGamesPerDay, now))
+                storage.offlineUploads.waitBeforeNext(userId, limits.offlineGamesPerDay, now))
             return Api::tooManyRequests(
                 QStringLiteral("offline_quota"),
                 QStringLiteral("Too many offline games uploaded today; try again later."),
                 std::chrono::milliseconds(*wait));
-        const QString id = service.games().store(finished);
-        service.offlineUploads().add(userId, now);
+        const QString id = storage.games.store(finished);
+        storage.offlineUploads.add(userId, now);
         return uploadAnswer(id, finished.clientGameId, false);
     });
 }
 
-ServiceResponse uploadOffline(GameService& service, const ServiceRequest& request) {
-    auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+ServiceResponse uploadOffline(const GameService& service, Storage& storage,
+                              const ServiceRequest& request) {
+    auto caller = Api::authenticate(request, service.accessTokens(), storage.accounts);
     if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
     const qint64 userId = std::get<Account>(caller).id;
     auto body = Api::objectBody(request);
@@ -119,10 +123,10 @@ ServiceResponse uploadOffline(GameService& service, const ServiceRequest& reques
     if (auto* refused = std::get_if<ServiceResponse>(&game)) return *refused;
     const FinishedGame& finished = std::get<FinishedGame>(game);
     try {
-        return storeUpload(service, userId, finished);
+        return storeUpload(service.limits(), storage, userId, finished);
     } catch (const DuplicateKey&) {
-        // The same game stored at this moment through another service on the same database.
-        if (auto id = service.games().findUpload(userId, finished.clientGameId))
+        // The same game stored at this moment on another connection to the same database.
+        if (auto id = storage.games.findUpload(userId, finished.clientGameId))
             return uploadAnswer(*id, finished.clientGameId, true);
         throw;
     }
@@ -131,12 +135,15 @@ ServiceResponse uploadOffline(GameService& service, const ServiceRequest& reques
 } // namespace
 
 void addGameRoutes(GameService& service, HttpServer& http) {
-    http.route(
-        "POST", QStringLiteral("/api/v1/me/games/offline"),
-        [&service](const ServiceRequest& request) { return uploadOffline(service, request); });
-    http.route(
-        "GET", QStringLiteral("/api/v1/me/games"), [&service](const ServiceRequest& request) {
-            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
+    StoragePool& pool = service.storage();
+    routeStored(http, pool, "POST", QStringLiteral("/api/v1/me/games/offline"),
+                [&service](const ServiceRequest& request, Storage& storage) {
+                    return uploadOffline(service, storage, request);
+                });
+    routeStored(
+        http, pool, "GET", QStringLiteral("/api/v1/me/games"),
+        [&service](const ServiceRequest& request, Storage& storage) {
+            auto caller = Api::authenticate(request, service.accessTokens(), storage.accounts);
             if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
             auto limit = Api::limit(request);
             if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
@@ -146,33 +153,35 @@ void addGameRoutes(GameService& service, HttpServer& http) {
                 return Api::invalidField(QStringLiteral("before"),
                                          QStringLiteral("before must be the id of a game."));
             Json games = Json::array();
-            for (const PlayerGame& row : service.games().gamesOf(std::get<Account>(caller).id,
-                                                                 std::get<int>(limit), before))
+            for (const PlayerGame& row :
+                 storage.games.gamesOf(std::get<Account>(caller).id, std::get<int>(limit), before))
                 games.push_back(historyEntry(row));
             return ServiceResponse::json(200, Json{{"games", games}});
         });
     // Another player's game is answered as no game at all, so that ids cannot be probed.
-    http.route(
-        "GET", QStringLiteral("/api/v1/me/games/{}"), [&service](const ServiceRequest& request) {
-            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
-            const auto row =
-                service.games().gameOf(std::get<Account>(caller).id, request.pathArgument);
-            if (!row)
-                return ServiceResponse::error(404, QStringLiteral("not_found"),
-                                              QStringLiteral("No such game."));
-            return ServiceResponse::json(200, gameRecord(*row));
-        });
-    http.route(
-        "GET", QStringLiteral("/api/v1/me/opponents"), [&service](const ServiceRequest& request) {
-            auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
-            auto limit = Api::limit(request);
-            if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
-            Json opponents = Json::array();
-            for (const OpponentStats& stats :
-                 service.games().opponentsOf(std::get<Account>(caller).id, std::get<int>(limit)))
-                opponents.push_back(opponentEntry(stats));
-            return ServiceResponse::json(200, Json{{"opponents", opponents}});
-        });
+    routeStored(http, pool, "GET", QStringLiteral("/api/v1/me/games/{}"),
+                [&service](const ServiceRequest& request, Storage& storage) {
+                    auto caller =
+                        Api::authenticate(request, service.accessTokens(), storage.accounts);
+                    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+                    const auto row =
+                        storage.games.gameOf(std::get<Account>(caller).id, request.pathArgument);
+                    if (!row)
+                        return ServiceResponse::error(404, QStringLiteral("not_found"),
+                                                      QStringLiteral("No such game."));
+                    return ServiceResponse::json(200, gameRecord(*row));
+                });
+    routeStored(http, pool, "GET", QStringLiteral("/api/v1/me/opponents"),
+                [&service](const ServiceRequest& request, Storage& storage) {
+                    auto caller =
+                        Api::authenticate(request, service.accessTokens(), storage.accounts);
+                    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+                    auto limit = Api::limit(request);
+                    if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
+                    Json opponents = Json::array();
+                    for (const OpponentStats& stats : storage.games.opponentsOf(
+                             std::get<Account>(caller).id, std::get<int>(limit)))
+                        opponents.push_back(opponentEntry(stats));
+                    return ServiceResponse::json(200, Json{{"opponents", opponents}});
+                });
 }

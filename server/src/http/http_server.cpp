@@ -34,6 +34,21 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 
+ServiceResponse internalError() {
+    return ServiceResponse::error(500, QStringLiteral("internal"),
+                                  QStringLiteral("The service failed to answer."));
+}
+
+// Answers with what `task` returns; touches nothing but its own frame after the wait.
+QCoro::Task<> answerWhenDone(QCoro::Task<ServiceResponse> task, HttpServer::Answer answer) {
+    try {
+        ServiceResponse response = co_await std::move(task);
+        answer(std::move(response));
+    } catch (...) {
+        answer(internalError());
+    }
+}
+
 struct PendingAnswer {
     QHttpServerResponder responder;
     QPointer<QTcpSocket> socket;
@@ -55,6 +70,13 @@ void HttpServer::route(const QByteArray& method, const QString& path, Handler ha
 void HttpServer::routeDeferred(const QByteArray& method, const QString& path,
                                DeferredHandler handler) {
     m_routes[path][method] = std::move(handler);
+}
+
+void HttpServer::routeTask(const QByteArray& method, const QString& path, TaskHandler handler) {
+    routeDeferred(method, path,
+                  [handler = std::move(handler)](const ServiceRequest& request, Answer answer) {
+                      answerWhenDone(handler(request), std::move(answer));
+                  });
 }
 
 HttpServer::Answer HttpServer::makeAnswer(const QHttpServerRequest& request, QTcpSocket* socket,
@@ -120,8 +142,7 @@ void HttpServer::dispatchTo(Routes::const_iterator route, const ServiceRequest& 
         try {
             handler->second(request, answer);
         } catch (const std::exception&) {
-            answer(ServiceResponse::error(500, QStringLiteral("internal"),
-                                          QStringLiteral("The service failed to answer.")));
+            answer(internalError());
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <qcoro/qcorotask.h>
 
 // The service's HTTP front: a router of exact paths with per-method handlers (a path ending in
 // "/{}" takes any one non-empty last segment, handed over as ServiceRequest::pathArgument; an exact
@@ -25,6 +26,8 @@ public:
     using Answer = std::function<void(ServiceResponse)>;
     using Handler = std::function<ServiceResponse(const ServiceRequest&)>;
     using DeferredHandler = std::function<void(const ServiceRequest&, Answer)>;
+    // A coroutine: the answer is what it returns, or a 500 when it throws.
+    using TaskHandler = std::function<QCoro::Task<ServiceResponse>(ServiceRequest)>;
     // Serves what no route names (GET only), or yields nullopt for a 404.
     using Fallback = std::function<std::optional<ServiceResponse>(const ServiceRequest&)>;
     using Logger = std::function<void(const QString& line)>;
@@ -35,6 +38,7 @@ public:
 
     void route(const QByteArray& method, const QString& path, Handler handler);
     void routeDeferred(const QByteArray& method, const QString& path, DeferredHandler handler);
+    void routeTask(const QByteArray& method, const QString& path, TaskHandler handler);
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
     void setLogger(Logger logger) { m_logger = std::move(logger); }
     void setMaxBodyBytes(qsizetype bytes) { m_maxBody = bytes; }

@@ -50,7 +50,9 @@ std::optional<QString> resultFor(const chess::Game& game, const QString& reason)
 } // namespace
 
 std::variant<FinishedGame, ServiceResponse> readOfflineGame(const Json& draft, qint64 userId) {
-    static const QRegularExpression uuid(QStringLiteral(
+    // One per thread: uploads are read on the storage threads, and a QRegularExpression is only
+    // reentrant.
+    static thread_local const QRegularExpression uuid(QStringLiteral(
         "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     FinishedGame game;
 

@@ -2,6 +2,7 @@
 
 #include "api_support.h"
 #include "game_service.h"
+#include "stored_route.h"
 
 namespace {
 
@@ -54,35 +55,39 @@ Json stored(const QByteArray& text) {
 
 void addPreferenceRoutes(GameService& service, HttpServer& http) {
     const QString path = QStringLiteral("/api/v1/me/preferences");
-    http.route("GET", path, [&service](const ServiceRequest& request) {
-        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
-        return ServiceResponse::json(
-            200, stored(service.preferences().document(std::get<Account>(caller).id)));
-    });
-    http.route("PATCH", path, [&service](const ServiceRequest& request) {
-        auto caller = Api::authenticate(request, service.accessTokens(), service.accounts());
-        if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
-        auto body = Api::objectBody(request);
-        if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
-        const Json& patch = std::get<Json>(body);
-        for (const Member& m : members) {
-            const auto it = patch.find(m.name);
-            if (it != patch.end() && !fits(*it, m.kind))
-                return Api::invalidField(QString::fromLatin1(m.name),
-                                         QStringLiteral("%1 has the wrong type or is too long.")
-                                             .arg(QString::fromLatin1(m.name)));
-        }
-        const qint64 userId = std::get<Account>(caller).id;
-        return service.database().transaction([&] {
-            // Two changes at once, through two services, each keep what the other set.
-            Json merged = stored(service.preferences().documentForUpdate(userId));
-            const Json accepted = known(patch);
-            for (const auto& [key, value] : accepted.items())
-                merged[key] = value;
-            merged = known(merged);
-            service.preferences().setDocument(userId, QByteArray::fromStdString(merged.dump()));
-            return ServiceResponse::json(200, merged);
+    routeStored(http, service.storage(), "GET", path,
+                [&service](const ServiceRequest& request, Storage& storage) {
+                    auto caller =
+                        Api::authenticate(request, service.accessTokens(), storage.accounts);
+                    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+                    return ServiceResponse::json(
+                        200, stored(storage.preferences.document(std::get<Account>(caller).id)));
+                });
+    routeStored(
+        http, service.storage(), "PATCH", path,
+        [&service](const ServiceRequest& request, Storage& storage) {
+            auto caller = Api::authenticate(request, service.accessTokens(), storage.accounts);
+            if (auto* refused = std::get_if<ServiceResponse>(&caller)) return *refused;
+            auto body = Api::objectBody(request);
+            if (auto* refused = std::get_if<ServiceResponse>(&body)) return *refused;
+            const Json& patch = std::get<Json>(body);
+            for (const Member& m : members) {
+                const auto it = patch.find(m.name);
+                if (it != patch.end() && !fits(*it, m.kind))
+                    return Api::invalidField(QString::fromLatin1(m.name),
+                                             QStringLiteral("%1 has the wrong type or is too long.")
+                                                 .arg(QString::fromLatin1(m.name)));
+            }
+            const qint64 userId = std::get<Account>(caller).id;
+            return storage.db.transaction([&] {
+                // Two changes at once, on two connections, each keep what the other set.
+                Json merged = stored(storage.preferences.documentForUpdate(userId));
+                const Json accepted = known(patch);
+                for (const auto& [key, value] : accepted.items())
+                    merged[key] = value;
+                merged = known(merged);
+                storage.preferences.setDocument(userId, QByteArray::fromStdString(merged.dump()));
+                return ServiceResponse::json(200, merged);
+            });
         });
-    });
 }

@@ -4,12 +4,15 @@
 #include "auth/password_hasher.h"
 #include "game_service.h"
 #include "limits/client_address.h"
+#include "stored_route.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
-#include <memory>
+#include <chrono>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -61,26 +64,38 @@ std::variant<QString, ServiceResponse> requiredString(const Json& body, const ch
     return *value;
 }
 
+// The 409 for a username or an e-mail address already taken.
+std::optional<ServiceResponse> nameTaken(AccountStore& accounts, const QString& username,
+                                         const QString& email) {
+    if (accounts.usernameTaken(username))
+        return refusal(409, "username_taken", QStringLiteral("This username is taken."));
+    if (accounts.emailTaken(email))
+        return refusal(409, "email_taken",
+                       QStringLiteral("An account with this e-mail address exists."));
+    return std::nullopt;
+}
+
+// The answer of a request whose service went away while it waited.
+ServiceResponse stopping() {
+    return Api::serviceBusy();
+}
+
 } // namespace
 
 SessionRoutes::SessionRoutes(GameService& service, HttpServer& http)
     : QObject(&service), m_service(service), m_http(http) {
-    http.route("POST", QStringLiteral("/api/v1/guest"),
-               [this](const ServiceRequest& r) { return guest(r); });
-    http.route("POST", QStringLiteral("/api/v1/refresh"),
-               [this](const ServiceRequest& r) { return refresh(r); });
-    http.route("POST", QStringLiteral("/api/v1/logout"),
-               [this](const ServiceRequest& r) { return logout(r); });
-    http.routeDeferred(
-        "POST", QStringLiteral("/api/v1/login"),
-        [this](const ServiceRequest& r, HttpServer::Answer a) { login(r, std::move(a)); });
-    http.routeDeferred("POST", QStringLiteral("/api/v1/register"),
-                       [this](const ServiceRequest& r, HttpServer::Answer a) {
-                           registerAccount(r, std::move(a));
-                       });
-    http.routeDeferred(
-        "DELETE", QStringLiteral("/api/v1/me"),
-        [this](const ServiceRequest& r, HttpServer::Answer a) { deleteAccount(r, std::move(a)); });
+    http.routeTask("POST", QStringLiteral("/api/v1/guest"),
+                   [this](ServiceRequest r) { return guest(std::move(r)); });
+    routeStored(http, service.storage(), "POST", QStringLiteral("/api/v1/refresh"),
+                [this](const ServiceRequest& r, Storage& storage) { return refresh(r, storage); });
+    routeStored(http, service.storage(), "POST", QStringLiteral("/api/v1/logout"),
+                [this](const ServiceRequest& r, Storage& storage) { return logout(r, storage); });
+    http.routeTask("POST", QStringLiteral("/api/v1/login"),
+                   [this](ServiceRequest r) { return login(std::move(r)); });
+    http.routeTask("POST", QStringLiteral("/api/v1/register"),
+                   [this](ServiceRequest r) { return registerAccount(std::move(r)); });
+    http.routeTask("DELETE", QStringLiteral("/api/v1/me"),
+                   [this](ServiceRequest r) { return deleteAccount(std::move(r)); });
 }
 
 QByteArray SessionRoutes::refreshCookie(const QString& token) const {
@@ -125,19 +140,26 @@ std::optional<ServiceResponse> SessionRoutes::signupRefusal(const ServiceRequest
                                 *wait);
 }
 
-ServiceResponse SessionRoutes::guest(const ServiceRequest& request) {
-    if (auto refused = signupRefusal(request)) return *refused;
-    return m_service.database().transaction([&] {
-        const Account account = m_service.accounts().createGuest();
-        return tokenResponse(account, m_service.sessions().start(account.id));
+// The storage jobs below may use the routes' own constant members: the storage pool runs its
+// last job before the service, and the routes with it, are gone. A coroutine checks that the
+// routes still exist after each wait before it touches them.
+
+QCoro::Task<ServiceResponse> SessionRoutes::guest(ServiceRequest request) {
+    if (auto refused = signupRefusal(request)) co_return *refused;
+    QFuture<ServiceResponse> answer = m_service.storage().run([this](Storage& storage) {
+        return storage.db.transaction([&] {
+            const Account account = storage.accounts.createGuest();
+            return tokenResponse(account, storage.sessions.start(account.id));
+        });
     });
+    co_return co_await answer;
 }
 
-ServiceResponse SessionRoutes::refresh(const ServiceRequest& request) {
+ServiceResponse SessionRoutes::refresh(const ServiceRequest& request, Storage& storage) const {
     const QString presented = QString::fromLatin1(request.cookie(cookieName));
-    const RefreshSessions::Outcome outcome = m_service.sessions().rotate(presented);
+    const RefreshSessions::Outcome outcome = storage.sessions.rotate(presented);
     std::optional<Account> account;
-    if (outcome.rotation) account = m_service.accounts().find(outcome.rotation->userId);
+    if (outcome.rotation) account = storage.accounts.find(outcome.rotation->userId);
     if (!account) {
         static const char* codes[] = {"refresh_missing", "refresh_unknown", "refresh_reused",
                                       "refresh_expired"};
@@ -160,159 +182,198 @@ ServiceResponse SessionRoutes::refresh(const ServiceRequest& request) {
     return tokenResponse(*account, outcome.rotation->token);
 }
 
-ServiceResponse SessionRoutes::logout(const ServiceRequest& request) {
-    m_service.sessions().revoke(QString::fromLatin1(request.cookie(cookieName)));
+ServiceResponse SessionRoutes::logout(const ServiceRequest& request, Storage& storage) const {
+    storage.sessions.revoke(QString::fromLatin1(request.cookie(cookieName)));
     ServiceResponse response = ServiceResponse::empty(204);
     response.addHeader("Set-Cookie", expiredCookie());
     return response;
 }
 
-void SessionRoutes::login(const ServiceRequest& request, HttpServer::Answer answer) {
+QCoro::Task<ServiceResponse> SessionRoutes::login(ServiceRequest request) {
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) co_return std::move(*refused);
     const Json& json = std::get<Json>(body);
     auto login = requiredString(json, "login");
-    if (auto* refused = std::get_if<ServiceResponse>(&login)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&login)) co_return std::move(*refused);
     auto password = requiredString(json, "password");
-    if (auto* refused = std::get_if<ServiceResponse>(&password)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&password)) co_return std::move(*refused);
 
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
+    QElapsedTimer started;
+    started.start();
     const QString loginText = std::get<QString>(login);
     const QString passwordText = std::get<QString>(password);
-    const auto account = m_service.accounts().findByLogin(loginText);
+    const QPointer<SessionRoutes> self(this);
+    QFuture<std::optional<Account>> lookup = m_service.storage().run(
+        [loginText](Storage& storage) { return storage.accounts.findByLogin(loginText); });
+    const std::optional<Account> account = co_await lookup;
+    if (!self) co_return stopping();
     // A user name and an e-mail address of one account count as one; a login naming no account
     // counts under its own text.
     const QString accountKey = account ? QStringLiteral("account:%1").arg(account->id)
                                        : QStringLiteral("login:") + loginText.trimmed().toLower();
     const QString addressKey = clientAddressKey(request.remoteAddress);
     if (const auto wait = m_throttle.admit(accountKey, addressKey))
-        return answer(Api::tooManyRequests(
+        co_return Api::tooManyRequests(
             QStringLiteral("too_many_attempts"),
-            QStringLiteral("Too many sign-in attempts; try again later."), *wait));
+            QStringLiteral("Too many sign-in attempts; try again later."), *wait);
     auto slot = m_service.passwordHasher().reserve();
     if (!slot) {
         m_throttle.withdraw(accountKey, addressKey);
-        return answer(Api::serviceBusy());
+        co_return Api::serviceBusy();
     }
     const QString hash = account ? account->passwordHash : QString();
-    PasswordHasher::verify(std::move(*slot), passwordText, hash).then(this, [=, this](bool match) {
-        const auto current = match ? m_service.accounts().find(account->id) : std::nullopt;
-        if (current) {
+    QFuture<bool> verified = PasswordHasher::verify(std::move(*slot), passwordText, hash);
+    const bool match = co_await verified;
+    if (!self) co_return stopping();
+    if (match) {
+        const qint64 id = account->id;
+        QFuture<std::optional<ServiceResponse>> signIn =
+            m_service.storage().run([this, id](Storage& storage) -> std::optional<ServiceResponse> {
+                const auto current = storage.accounts.find(id);
+                if (!current) return std::nullopt;
+                return tokenResponse(*current, storage.sessions.start(current->id));
+            });
+        const std::optional<ServiceResponse> signedIn = co_await signIn;
+        if (!self) co_return stopping();
+        if (signedIn) {
             m_throttle.succeeded(accountKey, addressKey);
-            return answer(tokenResponse(*current, m_service.sessions().start(current->id)));
+            co_return *signedIn;
         }
-        // The attempt was counted as a failure when it was let in.
-        const qint64 wait = std::max<qint64>(0, failureFloorMs - started->elapsed());
-        QTimer::singleShot(wait, this, [answer] {
-            answer(refusal(401, "invalid_credentials",
-                           QStringLiteral("The login or the password is wrong.")));
-        });
-    });
+    }
+    // The attempt was counted as a failure when it was let in.
+    const std::chrono::milliseconds floor(std::max<qint64>(0, failureFloorMs - started.elapsed()));
+    co_await QCoro::sleepFor(floor);
+    co_return refusal(401, "invalid_credentials",
+                      QStringLiteral("The login or the password is wrong."));
 }
 
-void SessionRoutes::registerAccount(const ServiceRequest& request, HttpServer::Answer answer) {
-    std::optional<Account> guestAccount;
+QCoro::Task<ServiceResponse> SessionRoutes::registerAccount(ServiceRequest request) {
+    const QPointer<SessionRoutes> self(this);
+    std::optional<qint64> guestId;
     if (!request.header("authorization").isEmpty()) {
-        auto caller = Api::authenticate(request, m_service.accessTokens(), m_service.accounts());
-        if (auto* refused = std::get_if<ServiceResponse>(&caller))
-            return answer(std::move(*refused));
-        guestAccount = std::get<Account>(caller);
-        if (!guestAccount->guest)
-            return answer(refusal(409, "already_registered",
-                                  QStringLiteral("This session already has an account.")));
+        QFuture<std::variant<Account, ServiceResponse>> check =
+            m_service.storage().run([this, request](Storage& storage) {
+                return Api::authenticate(request, m_service.accessTokens(), storage.accounts);
+            });
+        const auto caller = co_await check;
+        if (!self) co_return stopping();
+        if (auto* refused = std::get_if<ServiceResponse>(&caller)) co_return *refused;
+        const Account& caller_ = std::get<Account>(caller);
+        if (!caller_.guest)
+            co_return refusal(409, "already_registered",
+                              QStringLiteral("This session already has an account."));
+        guestId = caller_.id;
     }
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) co_return std::move(*refused);
     const Json& json = std::get<Json>(body);
     QString fields[3];
     const char* names[] = {"username", "email", "password"};
     for (int i = 0; i < 3; ++i) {
         auto value = requiredString(json, names[i]);
-        if (auto* refused = std::get_if<ServiceResponse>(&value))
-            return answer(std::move(*refused));
+        if (auto* refused = std::get_if<ServiceResponse>(&value)) co_return std::move(*refused);
         fields[i] = std::get<QString>(value);
     }
     const QString username = fields[0].trimmed();
     const QString email = fields[1].trimmed();
     const QString password = fields[2];
-    for (const auto& problem :
-         {checkUsername(username), checkEmail(email), checkPassword(password)})
-        if (problem) return answer(*problem);
+    // One check at a time: GCC 12 destroys the temporaries of a braced list in a coroutine twice.
+    if (auto problem = checkUsername(username)) co_return *problem;
+    if (auto problem = checkEmail(email)) co_return *problem;
+    if (auto problem = checkPassword(password)) co_return *problem;
 
-    const auto taken = [this](const QString& name,
-                              const QString& mail) -> std::optional<ServiceResponse> {
-        if (m_service.accounts().usernameTaken(name))
-            return refusal(409, "username_taken", QStringLiteral("This username is taken."));
-        if (m_service.accounts().emailTaken(mail))
-            return refusal(409, "email_taken",
-                           QStringLiteral("An account with this e-mail address exists."));
-        return std::nullopt;
-    };
-    if (auto conflict = taken(username, email)) return answer(*conflict);
+    // One registration per address at a time: the same one sent again waits for the first and
+    // then finds the account made (409), where a sign-in with what it sent finds it too.
+    QCoro::Task<KeyedTurns::Turn> turnTaking = m_registrations.take(email.toLower());
+    const KeyedTurns::Turn turn = co_await std::move(turnTaking);
+    if (!self) co_return stopping();
+
+    QFuture<std::optional<ServiceResponse>> lookup =
+        m_service.storage().run([username, email](Storage& storage) {
+            return nameTaken(storage.accounts, username, email);
+        });
+    const auto conflict = co_await lookup;
+    if (!self) co_return stopping();
+    if (conflict) co_return *conflict;
 
     auto slot = m_service.passwordHasher().reserve();
-    if (!slot) return answer(Api::serviceBusy());
-    if (auto refused = signupRefusal(request)) return answer(std::move(*refused));
-    const std::optional<qint64> guestId =
-        guestAccount ? std::optional<qint64>(guestAccount->id) : std::nullopt;
-    PasswordHasher::hash(std::move(*slot), password).then(this, [=, this](const QString& hash) {
-        if (hash.isEmpty())
-            return answer(
-                refusal(500, "internal", QStringLiteral("The password could not be kept.")));
-        // Checked again: another registration may have taken the name while hashing.
-        if (auto conflict = taken(username, email)) return answer(*conflict);
-        const auto stillGuest = guestId ? m_service.accounts().find(*guestId) : std::nullopt;
-        if (guestId && (!stillGuest || !stillGuest->guest))
-            return answer(refusal(401, "auth_invalid",
-                                  QStringLiteral("The guest account no longer exists.")));
-        try {
-            answer(m_service.database().transaction([&] {
-                Account account;
-                if (guestId) {
-                    account = m_service.accounts().upgradeGuest(*guestId, username, email, hash);
-                    m_service.sessions().revokeAll(account.id);
-                } else {
-                    account = m_service.accounts().createRegistered(username, email, hash);
-                }
-                return tokenResponse(account, m_service.sessions().start(account.id));
-            }));
-        } catch (const DuplicateKey&) {
-            // Another service on the same database took the name or the address just now.
-            answer(taken(username, email)
-                       .value_or(refusal(409, "username_taken",
-                                         QStringLiteral("This username is taken."))));
-        }
-    });
+    if (!slot) co_return Api::serviceBusy();
+    if (auto refused = signupRefusal(request)) co_return std::move(*refused);
+    QFuture<QString> hashing = PasswordHasher::hash(std::move(*slot), password);
+    const QString hash = co_await hashing;
+    if (!self) co_return stopping();
+    if (hash.isEmpty())
+        co_return refusal(500, "internal", QStringLiteral("The password could not be kept."));
+    QFuture<ServiceResponse> answer = m_service.storage().run(
+        [this, guestId, username, email, hash](Storage& storage) -> ServiceResponse {
+            // Checked again: another registration may have taken the name while hashing.
+            if (auto taken = nameTaken(storage.accounts, username, email)) return *taken;
+            try {
+                return storage.db.transaction([&] {
+                    Account account;
+                    if (guestId) {
+                        // Of two registrations of one guest at once, the second finds it
+                        // registered.
+                        storage.accounts.lock(*guestId);
+                        const auto stillGuest = storage.accounts.find(*guestId);
+                        if (!stillGuest || !stillGuest->guest)
+                            return refusal(401, "auth_invalid",
+                                           QStringLiteral("The guest account no longer exists."));
+                        account = storage.accounts.upgradeGuest(*guestId, username, email, hash);
+                        storage.sessions.revokeAll(account.id);
+                    } else {
+                        account = storage.accounts.createRegistered(username, email, hash);
+                    }
+                    return tokenResponse(account, storage.sessions.start(account.id));
+                });
+            } catch (const DuplicateKey&) {
+                // Another connection took the name or the address just now.
+                return nameTaken(storage.accounts, username, email)
+                    .value_or(
+                        refusal(409, "username_taken", QStringLiteral("This username is taken.")));
+            }
+        });
+    co_return co_await answer;
 }
 
-void SessionRoutes::deleteAccount(const ServiceRequest& request, HttpServer::Answer answer) {
-    auto caller = Api::authenticate(request, m_service.accessTokens(), m_service.accounts());
-    if (auto* refused = std::get_if<ServiceResponse>(&caller)) return answer(std::move(*refused));
+QCoro::Task<ServiceResponse> SessionRoutes::deleteAccount(ServiceRequest request) {
+    const QPointer<SessionRoutes> self(this);
+    QFuture<std::variant<Account, ServiceResponse>> check =
+        m_service.storage().run([this, request](Storage& storage) {
+            return Api::authenticate(request, m_service.accessTokens(), storage.accounts);
+        });
+    const auto caller = co_await check;
+    if (!self) co_return stopping();
+    if (auto* refused = std::get_if<ServiceResponse>(&caller)) co_return *refused;
     const Account account = std::get<Account>(caller);
     auto body = Api::objectBody(request);
-    if (auto* refused = std::get_if<ServiceResponse>(&body)) return answer(std::move(*refused));
+    if (auto* refused = std::get_if<ServiceResponse>(&body)) co_return std::move(*refused);
     std::optional<ServiceResponse> error;
     const Json& json = std::get<Json>(body);
     const auto password = Api::optionalString(json, "password", error);
     const auto username = Api::optionalString(json, "username", error);
-    if (error) return answer(std::move(*error));
+    if (error) co_return std::move(*error);
 
-    const auto finish = [this, answer, id = account.id](bool confirmed) {
-        if (!confirmed)
-            return answer(refusal(403, "confirmation_mismatch",
-                                  QStringLiteral("The confirmation does not match.")));
-        m_service.deleteAccount(id);
-        ServiceResponse response = ServiceResponse::empty(204);
-        response.addHeader("Set-Cookie", expiredCookie());
-        answer(std::move(response));
-    };
-    if (account.passwordHash.isEmpty())
-        return finish((username && *username == account.username) ||
-                      (password && *password == account.username));
-    auto slot = m_service.passwordHasher().reserve();
-    if (!slot) return answer(Api::serviceBusy());
-    PasswordHasher::verify(std::move(*slot), password.value_or(username.value_or(QString())),
-                           account.passwordHash)
-        .then(this, finish);
+    bool confirmed = false;
+    if (account.passwordHash.isEmpty()) {
+        confirmed = (username && *username == account.username) ||
+                    (password && *password == account.username);
+    } else {
+        auto slot = m_service.passwordHasher().reserve();
+        if (!slot) co_return Api::serviceBusy();
+        const QString confirmation = password.value_or(username.value_or(QString()));
+        QFuture<bool> verified =
+            PasswordHasher::verify(std::move(*slot), confirmation, account.passwordHash);
+        confirmed = co_await verified;
+        if (!self) co_return stopping();
+    }
+    if (!confirmed)
+        co_return refusal(403, "confirmation_mismatch",
+                          QStringLiteral("The confirmation does not match."));
+    QCoro::Task<> deletion = m_service.deleteAccount(account.id);
+    co_await std::move(deletion);
+    if (!self) co_return stopping();
+    ServiceResponse response = ServiceResponse::empty(204);
+    response.addHeader("Set-Cookie", expiredCookie());
+    co_return response;
 }

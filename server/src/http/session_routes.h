@@ -2,17 +2,22 @@
 
 #include "auth/login_throttle.h"
 #include "http_server.h"
+#include "keyed_turns.h"
 #include "store/account_store.h"
 
 #include <QObject>
+#include <qcoro/qcorotask.h>
+
+struct Storage;
 
 class GameService;
 
 // "/api/v1/guest", "/login", "/register", "/refresh", "/logout" and DELETE "/api/v1/me".
-// Sign-in, registration and deletion hash on the thread pool and answer later; answers still
-// pending when the service goes away are dropped with it. When every hashing slot is busy they
-// answer 503 with "Retry-After" (the service's capacity, not this client's doing); sign-ins the
-// throttle holds back and sign-ups beyond the address's allowance get 429 with "Retry-After".
+// Their database work runs on the storage threads (a route's whole work when it only reads and
+// writes the database); sign-in, registration and deletion also hash on the thread pool. When every
+// hashing slot is busy they answer 503 with "Retry-After" (the service's capacity, not this
+// client's doing); sign-ins the throttle holds back and sign-ups beyond the address's allowance get
+// 429 with "Retry-After".
 class SessionRoutes : public QObject {
     Q_OBJECT
 public:
@@ -23,14 +28,14 @@ public:
     SessionRoutes(GameService& service, HttpServer& http);
 
 private:
-    ServiceResponse guest(const ServiceRequest& request);
+    QCoro::Task<ServiceResponse> guest(ServiceRequest request);
     // The 429 for a new account beyond the client address's allowance; counts one otherwise.
     std::optional<ServiceResponse> signupRefusal(const ServiceRequest& request);
-    ServiceResponse refresh(const ServiceRequest& request);
-    ServiceResponse logout(const ServiceRequest& request);
-    void login(const ServiceRequest& request, HttpServer::Answer answer);
-    void registerAccount(const ServiceRequest& request, HttpServer::Answer answer);
-    void deleteAccount(const ServiceRequest& request, HttpServer::Answer answer);
+    ServiceResponse refresh(const ServiceRequest& request, Storage& storage) const;
+    ServiceResponse logout(const ServiceRequest& request, Storage& storage) const;
+    QCoro::Task<ServiceResponse> login(ServiceRequest request);
+    QCoro::Task<ServiceResponse> registerAccount(ServiceRequest request);
+    QCoro::Task<ServiceResponse> deleteAccount(ServiceRequest request);
 
     // 200 with {"tokens": …, "user": …} and a new refresh cookie.
     ServiceResponse tokenResponse(const Account& account, const QString& refreshToken) const;
@@ -40,4 +45,5 @@ private:
     GameService& m_service;
     HttpServer& m_http;
     LoginThrottle m_throttle;
+    KeyedTurns m_registrations;
 };

@@ -2,14 +2,15 @@
 #include "bot/bot_clock.h"
 #include "bot/bot_levels.h"
 #include "protocol/match_terms.h"
-#include "realtime/live_game_store.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_hub.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <array>
 #include <cmath>
+#include <qcoro/qcorofuture.h>
 
 using chess::Black;
 using chess::Color;
@@ -63,8 +64,10 @@ int RealtimeHub::liveGameCount() const {
     return static_cast<int>(m_games.size() - static_cast<std::size_t>(m_endedAtMs.size()));
 }
 
-void RealtimeHub::handleMatchmaking(RtConnection& connection, const Json& data) {
-    if (gameOf(connection.uid)) return sendError(connection, "in_game");
+QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, Json data) {
+    RtConnection* asking = connectionOf(connectionId);
+    if (!asking) co_return;
+    if (gameOf(asking->uid)) co_return sendError(*asking, "in_game");
     const auto timeControlText = stringMember(data, "tc");
     const auto timeControl = timeControlText
                                  ? TimeControl::parse(QString::fromStdString(*timeControlText))
@@ -75,22 +78,30 @@ void RealtimeHub::handleMatchmaking(RtConnection& connection, const Json& data) 
     const auto maxRating = intMember(data, "rmax", ok);
     const auto botLevel = intMember(data, "blv", ok);
     if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
-        return sendError(connection, "bad_request");
+        co_return sendError(*asking, "bad_request");
 
     const int level =
         botLevel && *botLevel >= BotLevels::minLevel && *botLevel <= BotLevels::maxLevel
             ? static_cast<int>(*botLevel)
             : 0;
-    const double rating = m_backend.rating(connection.uid, timeControl->category());
+    const QString uid = asking->uid;
+    const QPointer<RealtimeHub> self(this);
+    QFuture<double> lookup = m_backend.rating(uid, timeControl->category());
+    const double rating = co_await lookup;
+    if (!self) co_return;
+    RtConnection* found = connectionOf(connectionId);
+    if (!found || found->closing) co_return;
+    RtConnection& connection = *found;
+    // A game may have begun meanwhile, through another connection of the player.
+    if (gameOf(uid)) co_return sendError(connection, "in_game");
     if (kind == QLatin1String("bot")) {
-        if (m_queue.remove(connection.uid)) markStatsChanged();
-        if (!m_engine.isAvailable()) return sendError(connection, "bot_unavailable");
+        if (m_queue.remove(uid)) markStatsChanged();
+        if (!m_engine.isAvailable()) co_return sendError(connection, "bot_unavailable");
         const int botLevel = level ? level : BotLevels::levelNear(rating);
         if (botHasRoomFor(*timeControl, botLevel))
-            return startBotGame(connection.uid, *timeControl, botLevel);
+            co_return startBotGame(uid, *timeControl, botLevel);
     }
-    MatchRequest request{connection.uid, *timeControl, kind,   minRating,
-                         maxRating,      level,        rating, nowMs()};
+    MatchRequest request{uid, *timeControl, kind, minRating, maxRating, level, rating, nowMs()};
     m_queue.add(request);
     Json queued = Json::object();
     queued["c"] = "queued";
@@ -160,8 +171,9 @@ void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& t
     m_games.emplace(id, std::move(owned));
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot()) m_gameByUid.insert(game.seat(side).uid, id);
-    announceGame(game);
+    // The players learn of the game once it is stored.
     persist(game);
+    announceGame(game);
     markStatsChanged();
     scheduleBotMove(game);
     armGameTimer();
@@ -183,17 +195,28 @@ void RealtimeHub::announceGame(LiveGame& game) {
 
 void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
     const LiveSeat& opponent = game.seat(~side);
-    Json payload = Json::object();
-    payload["uid"] = opponent.uid.toStdString();
-    // The name to show; clients that only know "uid" pass over it.
-    if (!opponent.isBot())
-        if (const QString name = m_backend.username(opponent.uid); !name.isEmpty())
-            payload["name"] = name.toStdString();
-    payload["rtg"] =
-        opponent.isBot()
-            ? BotLevels::approximateRating(opponent.botLevel)
-            : std::lround(m_backend.rating(opponent.uid, game.timeControl().category()));
-    sendToPlayer(game.seat(side).uid, "opp", payload, game.id());
+    const QString to = game.seat(side).uid;
+    const QString gameId = game.id();
+    if (opponent.isBot()) {
+        Json payload = Json::object();
+        payload["uid"] = opponent.uid.toStdString();
+        payload["rtg"] = BotLevels::approximateRating(opponent.botLevel);
+        return sendToPlayer(to, "opp", payload, gameId);
+    }
+    // The game's frames after this one wait for the opponent's name and rating.
+    const QString opponentUid = opponent.uid;
+    auto found = std::make_shared<RealtimeBackend::Opponent>();
+    QFuture<void> lookup =
+        m_backend.opponent(opponentUid, game.timeControl().category())
+            .then([found](const RealtimeBackend::Opponent& answer) { *found = answer; });
+    holdGameFrames(gameId, std::move(lookup), [this, found, to, gameId, opponentUid] {
+        Json payload = Json::object();
+        payload["uid"] = opponentUid.toStdString();
+        // The name to show; clients that only know "uid" pass over it.
+        if (!found->name.isEmpty()) payload["name"] = found->name.toStdString();
+        payload["rtg"] = std::lround(found->rating);
+        sendToPlayer(to, "opp", payload, gameId);
+    });
 }
 
 void RealtimeHub::sendState(LiveGame& game) {
@@ -212,21 +235,25 @@ void RealtimeHub::sendStateTo(LiveGame& game, const QString& uid) {
     sendToPlayer(uid, "state", payload, game.id());
 }
 
-void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, const Json& data) {
+QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString gameId, Json data) {
+    RtConnection* mover = connectionOf(connectionId);
+    if (!mover) co_return;
+    RtConnection& connection = *mover;
     Json reject = Json::object();
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
         reject["c"] = "game_over";
         send(connection, "mvrej", reject, gameId);
-        sendStoredEnd(connection, gameId);
-        return;
+        QCoro::Task<bool> answered = sendStoredEnd(connectionId, gameId);
+        co_await std::move(answered);
+        co_return;
     }
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
     if (!side) {
         // Someone else's game: nothing of it is shown.
         reject["c"] = "illegal_move";
-        return send(connection, "mvrej", reject, gameId);
+        co_return send(connection, "mvrej", reject, gameId);
     }
     if (game.checkTime(nowMs())) finishGame(game);
     const auto offerBefore = game.drawOfferBy();
@@ -244,6 +271,8 @@ void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, co
                              : LiveGame::MoveOutcome::illegal;
     }
     if (outcome == LiveGame::MoveOutcome::accepted) {
+        // The move's frames leave once it is stored (or, when it ended the game, the result).
+        persist(game);
         Json ok = Json::object();
         ok["st"] = game.stateJson(nowMs());
         send(connection, "mvok", ok, gameId);
@@ -255,7 +284,7 @@ void RealtimeHub::handleMove(RtConnection& connection, const QString& gameId, co
                 if (!game.seat(side).isBot())
                     sendToPlayer(game.seat(side).uid, "notice", declined, gameId);
         }
-        return afterMove(game);
+        co_return afterMove(game);
     }
     reject["c"] = outcome == LiveGame::MoveOutcome::gameOver ? "game_over" : "illegal_move";
     reject["st"] = game.stateJson(nowMs());
@@ -269,59 +298,70 @@ void RealtimeHub::afterMove(LiveGame& game) {
     const Json clocks = game.clocksJson(nowMs());
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot()) sendToPlayer(game.seat(side).uid, "clk", clocks, game.id());
-    persist(game);
     scheduleBotMove(game);
     armGameTimer();
 }
 
-void RealtimeHub::handleGameAction(RtConnection& connection, const std::string& type,
-                                   const QString& gameId) {
+QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, std::string type,
+                                            QString gameId) {
     const auto found = m_games.find(gameId);
-    if (found == m_games.end()) return answerGameNotLive(connection, gameId);
+    if (found == m_games.end()) {
+        QCoro::Task<> answered = answerGameNotLive(connectionId, gameId);
+        co_return co_await std::move(answered);
+    }
+    RtConnection* asking = connectionOf(connectionId);
+    if (!asking) co_return;
+    RtConnection& connection = *asking;
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
-    if (!side) return sendError(connection, "not_in_game", gameId);
-    if (!game.isOver() && game.checkTime(nowMs())) return finishGame(game);
-    if (game.isOver()) return sendError(connection, "game_over", gameId);
+    if (!side) co_return sendError(connection, "not_in_game", gameId);
+    if (!game.isOver() && game.checkTime(nowMs())) co_return finishGame(game);
+    if (game.isOver()) co_return sendError(connection, "game_over", gameId);
 
     Json notice = Json::object();
     if (type == "rs") {
         game.resign(*side, nowMs());
     } else if (type == "abt") {
-        if (!game.abort()) return sendError(connection, "illegal_move", gameId);
+        if (!game.abort()) co_return sendError(connection, "illegal_move", gameId);
     } else if (type == "dro") {
         const LiveGame::DrawOffer offer = game.offerDraw(*side, nowMs());
-        if (offer == LiveGame::DrawOffer::ignored) return;
+        if (offer == LiveGame::DrawOffer::ignored) co_return;
         if (offer == LiveGame::DrawOffer::offered) {
             notice["c"] = "draw_offered";
             sendToPlayer(connection.uid, "notice", notice, gameId);
             const LiveSeat& opponent = game.seat(~*side);
-            if (!opponent.isBot()) return sendToPlayer(opponent.uid, "notice", notice, gameId);
+            if (!opponent.isBot()) co_return sendToPlayer(opponent.uid, "notice", notice, gameId);
             // The bot plays on.
             game.declineDraw(~*side);
             notice["c"] = "draw_declined";
-            return sendToPlayer(connection.uid, "notice", notice, gameId);
+            co_return sendToPlayer(connection.uid, "notice", notice, gameId);
         }
     } else if (type == "dra") {
-        if (!game.acceptDraw(*side, nowMs())) return;
+        if (!game.acceptDraw(*side, nowMs())) co_return;
     } else if (type == "drd") {
-        if (!game.declineDraw(*side)) return;
+        if (!game.declineDraw(*side)) co_return;
         notice["c"] = "draw_declined";
-        return sendToPlayer(game.seat(~*side).uid, "notice", notice, gameId);
+        co_return sendToPlayer(game.seat(~*side).uid, "notice", notice, gameId);
     } else {
-        return;
+        co_return;
     }
     finishGame(game);
 }
 
-void RealtimeHub::handleResume(RtConnection& connection, const Json& data) {
+QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, Json data) {
     const QString gameId = QString::fromStdString(stringMember(data, "g").value_or(""));
     const auto found = m_games.find(gameId);
-    if (found == m_games.end()) return answerGameNotLive(connection, gameId);
+    if (found == m_games.end()) {
+        QCoro::Task<> answered = answerGameNotLive(connectionId, gameId);
+        co_return co_await std::move(answered);
+    }
+    RtConnection* asking = connectionOf(connectionId);
+    if (!asking) co_return;
+    RtConnection& connection = *asking;
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
-    if (!side) return sendError(connection, "not_in_game", gameId);
-    if (!game.isOver() && game.checkTime(nowMs())) return finishGame(game);
+    if (!side) co_return sendError(connection, "not_in_game", gameId);
+    if (!game.isOver() && game.checkTime(nowMs())) co_return finishGame(game);
 
     // A game carried over from before a restart waits for its first "res".
     if (game.isPaused()) game.resume(nowMs());
@@ -334,29 +374,42 @@ void RealtimeHub::handleResume(RtConnection& connection, const Json& data) {
         Json end = Json::object();
         end["res"] = game.result().toStdString();
         end["rsn"] = game.reason().toStdString();
-        return send(connection, "end", end, gameId);
+        co_return send(connection, "end", end, gameId);
     }
     persist(game);
     scheduleBotMove(game);
     armGameTimer();
 }
 
-bool RealtimeHub::sendStoredEnd(RtConnection& connection, const QString& gameId) {
+QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString gameId) {
+    const RtConnection* asking = connectionOf(connectionId);
+    if (!asking) co_return false;
+    const QString uid = asking->uid;
+    const QPointer<RealtimeHub> self(this);
     std::optional<RealtimeBackend::StoredOutcome> outcome;
     try {
-        outcome = m_backend.storedOutcome(connection.uid, gameId);
+        QFuture<std::optional<RealtimeBackend::StoredOutcome>> lookup =
+            m_backend.storedOutcome(uid, gameId);
+        outcome = co_await lookup;
     } catch (const std::exception&) {
     }
-    if (!outcome) return false;
+    if (!self || !outcome) co_return false;
+    RtConnection* connection = connectionOf(connectionId);
+    if (!connection) co_return true;
     Json end = Json::object();
     end["res"] = outcome->result.toStdString();
     end["rsn"] = outcome->reason.toStdString();
-    send(connection, "end", end, gameId);
-    return true;
+    send(*connection, "end", end, gameId);
+    co_return true;
 }
 
-void RealtimeHub::answerGameNotLive(RtConnection& connection, const QString& gameId) {
-    if (!sendStoredEnd(connection, gameId)) sendError(connection, "game_over", gameId);
+QCoro::Task<> RealtimeHub::answerGameNotLive(quint64 connectionId, QString gameId) {
+    const QPointer<RealtimeHub> self(this);
+    QCoro::Task<bool> lookup = sendStoredEnd(connectionId, gameId);
+    const bool answered = co_await std::move(lookup);
+    if (!self || answered) co_return;
+    if (RtConnection* connection = connectionOf(connectionId))
+        sendError(*connection, "game_over", gameId);
 }
 
 void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameId,
@@ -378,6 +431,12 @@ void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameI
 
 void RealtimeHub::finishGame(LiveGame& game) {
     const qint64 now = nowMs();
+    if (!m_endedAtMs.contains(game.id())) {
+        m_endedAtMs.insert(game.id(), now);
+        m_unrecorded.insert(game.id(), QDateTime::currentMSecsSinceEpoch());
+        // The end's frames leave once the game is stored (or its storing failed).
+        recordFinishedGames();
+    }
     sendState(game);
     Json end = Json::object();
     end["res"] = game.result().toStdString();
@@ -388,28 +447,38 @@ void RealtimeHub::finishGame(LiveGame& game) {
         sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    if (!m_endedAtMs.contains(game.id())) {
-        m_endedAtMs.insert(game.id(), now);
-        m_unrecorded.insert(game.id(), QDateTime::currentMSecsSinceEpoch());
-        recordFinishedGames();
-    }
     markStatsChanged();
     armGameTimer();
 }
 
 void RealtimeHub::recordFinishedGames() {
-    for (auto it = m_unrecorded.begin(); it != m_unrecorded.end();) {
+    for (auto it = m_unrecorded.cbegin(); it != m_unrecorded.cend(); ++it) {
+        if (m_recording.contains(it.key())) continue;
+        m_recording.insert(it.key());
         const LiveGame& game = *m_games.at(it.key());
-        try {
-            m_backend.recordFinishedGame(game, it.value());
-        } catch (const std::exception&) {
-            // Still a live game in storage, so nothing is lost if the service stops now.
-            ++it;
-            continue;
-        }
-        if (game.isRated()) ++m_gamesPlayed;
-        it = m_unrecorded.erase(it);
+        QFuture<void> write = m_backend.recordFinishedGame(game, it.value());
+        holdGameFrames(it.key(), write);
+        noteRecorded(it.key(), game.isRated(), write);
     }
+}
+
+QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void> write) {
+    const QPointer<RealtimeHub> self(this);
+    bool stored = true;
+    try {
+        co_await write;
+    } catch (...) {
+        // Still a live game in storage, so nothing is lost if the service stops now; the game
+        // timer tries again.
+        stored = false;
+    }
+    if (!self) co_return;
+    m_recording.remove(gameId);
+    if (!stored) co_return;
+    m_unrecorded.remove(gameId);
+    if (!rated) co_return;
+    ++m_gamesPlayed;
+    markStatsChanged();
 }
 
 void RealtimeHub::scheduleBotMove(LiveGame& game) {
@@ -458,6 +527,7 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
         game.abandon(nowMs());
         return finishGame(game);
     }
+    persist(game);
     afterMove(game);
 }
 
@@ -505,18 +575,15 @@ void RealtimeHub::armGameTimer() {
 
 void RealtimeHub::persist(const LiveGame& game) {
     if (game.isOver()) return;
-    try {
-        m_store.save({game.snapshot()});
-    } catch (const std::exception&) {
-        // The game goes on; it just would not survive a restart.
-    }
+    // A failed write holds nothing back: the game goes on, it just would not survive a restart.
+    holdGameFrames(game.id(), m_backend.saveLiveGame(game.snapshot()));
 }
 
 void RealtimeHub::restoreGames() {
-    for (const LiveGameSnapshot& snapshot : m_store.loadAll()) {
+    for (const LiveGameSnapshot& snapshot : m_backend.liveGames()) {
         auto game = LiveGame::restore(snapshot);
         if (!game) {
-            m_store.remove(snapshot.id);
+            m_backend.forgetLiveGame(snapshot.id);
             continue;
         }
         for (const Color side : {White, Black})

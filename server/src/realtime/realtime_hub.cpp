@@ -1,12 +1,12 @@
 #include "realtime/realtime_hub.h"
 
-#include "realtime/live_game_store.h"
 #include "realtime/realtime_backend.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 // Larger messages are refused by the socket before they are read; the frame limit (counted in
@@ -17,9 +17,8 @@ constexpr qint64 statsIntervalMs = 1000;
 constexpr qint64 rateErrorIntervalMs = 1000;
 } // namespace
 
-RealtimeHub::RealtimeHub(RealtimeBackend& backend, LiveGameStore& store, RealtimeOptions options,
-                         QObject* parent)
-    : QObject(parent), m_backend(backend), m_store(store), m_options(std::move(options)),
+RealtimeHub::RealtimeHub(RealtimeBackend& backend, RealtimeOptions options, QObject* parent)
+    : QObject(parent), m_backend(backend), m_options(std::move(options)),
       m_engine(m_options.botThreads, m_options.engineLibrary) {
     m_clock.start();
     m_gamesPlayed = m_backend.gamesPlayed();
@@ -116,43 +115,93 @@ void RealtimeHub::onText(quint64 connectionId, const QString& text) {
         }
         return;
     }
-    const auto envelope = RtWire::decode(text);
+    auto envelope = RtWire::decode(text);
     if (!envelope || !RtWire::isClientType(envelope->type)) return;
-    dispatch(connection, *envelope);
+    connection.inbox.push_back(std::move(*envelope));
+    if (!connection.handling) {
+        connection.handling = true;
+        handleInbox(connectionId);
+    }
 }
 
-void RealtimeHub::dispatch(RtConnection& connection, const RtWire::ClientEnvelope& envelope) {
+RtConnection* RealtimeHub::connectionOf(quint64 connectionId) {
+    const auto it = m_connections.find(connectionId);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+QCoro::Task<> RealtimeHub::handleInbox(quint64 connectionId) {
+    const QPointer<RealtimeHub> self(this);
+    for (;;) {
+        RtConnection* connection = connectionOf(connectionId);
+        if (!connection) co_return;
+        if (connection->inbox.empty() || connection->closing) {
+            connection->handling = false;
+            co_return;
+        }
+        RtWire::ClientEnvelope envelope = std::move(connection->inbox.front());
+        connection->inbox.pop_front();
+        try {
+            QCoro::Task<> handled = dispatch(connectionId, std::move(envelope));
+            co_await std::move(handled);
+        } catch (const std::exception&) {
+            // Storage failed: the frame goes unanswered, as if lost; the next one is handled.
+        }
+        if (!self) co_return;
+    }
+}
+
+QCoro::Task<> RealtimeHub::dispatch(quint64 connectionId, RtWire::ClientEnvelope envelope) {
+    RtConnection* connection = connectionOf(connectionId);
+    if (!connection) co_return;
+    // Each handler's task is made before it is awaited: GCC 12 mishandles the arguments of a
+    // coroutine called inside co_await.
     const std::string& type = envelope.type;
-    if (type == "hello") return handleHello(connection, envelope.data);
-    if (!connection.authenticated()) return sendError(connection, "hello_first");
+    QCoro::Task<> handled;
+    if (type == "hello") {
+        handled = handleHello(connectionId, std::move(envelope.data));
+        co_return co_await std::move(handled);
+    }
+    if (!connection->authenticated()) co_return sendError(*connection, "hello_first");
     const QString game = envelope.game ? QString::fromStdString(*envelope.game) : QString();
-    if (type == "pong" || type == "sub" || type == "uns") return;
-    if (type == "mm") return handleMatchmaking(connection, envelope.data);
-    if (type == "mmx") return handleCancelMatchmaking(connection);
-    if (type == "mv") return handleMove(connection, game, envelope.data);
-    if (type == "res") return handleResume(connection, envelope.data);
-    if (type == "qc") return handleQuickChat(connection, game, envelope.data);
-    handleGameAction(connection, type, game); // rs, dro, dra, drd, abt
+    if (type == "pong" || type == "sub" || type == "uns") co_return;
+    if (type == "mmx") co_return handleCancelMatchmaking(*connection);
+    if (type == "qc") co_return handleQuickChat(*connection, game, envelope.data);
+    if (type == "mm")
+        handled = handleMatchmaking(connectionId, std::move(envelope.data));
+    else if (type == "mv")
+        handled = handleMove(connectionId, game, std::move(envelope.data));
+    else if (type == "res")
+        handled = handleResume(connectionId, std::move(envelope.data));
+    else
+        handled = handleGameAction(connectionId, type, game); // rs, dro, dra, drd, abt
+    co_await std::move(handled);
 }
 
-void RealtimeHub::handleHello(RtConnection& connection, const Json& data) {
-    if (connection.authenticated()) return;
+QCoro::Task<> RealtimeHub::handleHello(quint64 connectionId, Json data) {
+    RtConnection* asked = connectionOf(connectionId);
+    if (!asked || asked->authenticated()) co_return;
     const auto version = data.find("v");
     if (version == data.end() || !version->is_number_integer() ||
         version->get<qint64>() != RtWire::protocolVersion) {
-        sendError(connection, "bad_version");
-        return close(connection);
+        sendError(*asked, "bad_version");
+        co_return close(*asked);
     }
     const auto token = data.find("tok");
     const QString text = token != data.end() && token->is_string()
                              ? QString::fromStdString(token->get<std::string>())
                              : QString();
-    const RealtimeBackend::Identity identity = m_backend.verifyToken(text);
+    const QPointer<RealtimeHub> self(this);
+    QFuture<RealtimeBackend::Identity> check = m_backend.verifyToken(text);
+    const RealtimeBackend::Identity identity = co_await check;
+    if (!self) co_return;
+    RtConnection* found = connectionOf(connectionId);
+    if (!found || found->closing) co_return;
+    RtConnection& connection = *found;
     if (identity.status != RealtimeBackend::TokenStatus::valid) {
         sendError(connection, identity.status == RealtimeBackend::TokenStatus::expired
                                   ? "auth_expired"
                                   : "auth_invalid");
-        return close(connection);
+        co_return close(connection);
     }
     connection.uid = identity.uid;
     QList<quint64>& ids = m_connectionsByUid[connection.uid];
@@ -240,8 +289,56 @@ void RealtimeHub::send(RtConnection& connection, std::string_view type, const Js
     if (connection.closing) return;
     const auto text = RtWire::encode(type, data, game.toStdString());
     if (!text) return;
-    connection.socket->sendTextMessage(*text);
-    if (connection.socket->bytesToWrite() > m_options.maxPendingOutputBytes) cutOff(connection);
+    if (!game.isEmpty() && !m_releasing)
+        if (const auto held = m_held.find(game); held != m_held.end()) {
+            held->second.back().frames.push_back({connection.id, *text});
+            return;
+        }
+    deliver(connection.id, *text);
+}
+
+void RealtimeHub::deliver(quint64 connectionId, const QString& text) {
+    RtConnection* connection = connectionOf(connectionId);
+    if (!connection || connection->closing) return;
+    connection->socket->sendTextMessage(text);
+    if (connection->socket->bytesToWrite() > m_options.maxPendingOutputBytes) cutOff(*connection);
+}
+
+void RealtimeHub::holdGameFrames(const QString& gameId, QFuture<void> step,
+                                 std::function<void()> first) {
+    HeldSegment& segment = m_held[gameId].emplace_back();
+    segment.id = m_nextSegment++;
+    segment.first = std::move(first);
+    releaseAfter(gameId, segment.id, std::move(step));
+}
+
+QCoro::Task<> RealtimeHub::releaseAfter(QString gameId, quint64 segment, QFuture<void> step) {
+    const QPointer<RealtimeHub> self(this);
+    bool succeeded = true;
+    try {
+        co_await step;
+    } catch (...) {
+        succeeded = false;
+    }
+    if (!self) co_return;
+    const auto held = m_held.find(gameId);
+    if (held == m_held.end()) co_return;
+    for (HeldSegment& s : held->second)
+        if (s.id == segment) {
+            s.done = true;
+            s.succeeded = succeeded;
+        }
+    // What is sent while releasing goes out at once, ahead of what later steps still hold.
+    m_releasing = true;
+    while (!held->second.empty() && held->second.front().done) {
+        const HeldSegment front = std::move(held->second.front());
+        held->second.pop_front();
+        if (front.succeeded && front.first) front.first();
+        for (const HeldFrame& frame : front.frames)
+            deliver(frame.connectionId, frame.text);
+    }
+    m_releasing = false;
+    if (held->second.empty()) m_held.erase(held);
 }
 
 void RealtimeHub::sendToPlayer(const QString& uid, std::string_view type, const Json& data,

@@ -8,15 +8,18 @@
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
-class LiveGameStore;
 class RealtimeBackend;
 
 // Delays of the realtime service; the defaults are the service's own values. `clockScale`
@@ -40,12 +43,13 @@ struct RealtimeOptions {
 
 // The realtime endpoint "/ws": connections and their introduction, keep-alive pings, the match
 // queue, live games with their clocks, the service's bot, statistics and release notices. All
-// of it runs on the event loop of the HTTP server; engine searches run on the bot's workers.
+// of it runs on the event loop of the HTTP server; engine searches run on the bot's workers and
+// storage work on the storage threads. A game's frames that follow a write of the game (a move,
+// its end) leave only once the write is done, so what a player was told survives a crash.
 class RealtimeHub : public QObject {
     Q_OBJECT
 public:
-    RealtimeHub(RealtimeBackend& backend, LiveGameStore& store, RealtimeOptions options = {},
-                QObject* parent = nullptr);
+    RealtimeHub(RealtimeBackend& backend, RealtimeOptions options = {}, QObject* parent = nullptr);
     ~RealtimeHub() override;
 
     // Takes a new WebSocket; only the path "/ws" is served.
@@ -68,11 +72,22 @@ private:
     void close(RtConnection& connection);
     // Cuts a connection off at once (from the event loop, as callers may still hold it).
     void cutOff(RtConnection& connection);
-    void dispatch(RtConnection& connection, const RtWire::ClientEnvelope& envelope);
-    void handleHello(RtConnection& connection, const Json& data);
+    // Handles the connection's received frames one after the other. The handlers below that
+    // wait take the connection's id: after a wait the connection may be gone.
+    QCoro::Task<> handleInbox(quint64 connectionId);
+    QCoro::Task<> dispatch(quint64 connectionId, RtWire::ClientEnvelope envelope);
+    QCoro::Task<> handleHello(quint64 connectionId, Json data);
+    RtConnection* connectionOf(quint64 connectionId);
     void sweep();
+    // A frame about `game` waits behind the game's writes still under way.
     void send(RtConnection& connection, std::string_view type, const Json& data,
               const QString& game = {});
+    void deliver(quint64 connectionId, const QString& text);
+    // The frames of `gameId` sent from now on wait until `step` is done; then `first` runs (when
+    // the step succeeded) and they leave, in order with the steps taken before.
+    void holdGameFrames(const QString& gameId, QFuture<void> step,
+                        std::function<void()> first = {});
+    QCoro::Task<> releaseAfter(QString gameId, quint64 segment, QFuture<void> step);
     // To the player's newest connection, if any.
     void sendToPlayer(const QString& uid, std::string_view type, const Json& data,
                       const QString& game = {});
@@ -83,7 +98,7 @@ private:
     void onReleaseFileChanged();
 
     // Matchmaking and games (realtime_games.cpp)
-    void handleMatchmaking(RtConnection& connection, const Json& data);
+    QCoro::Task<> handleMatchmaking(quint64 connectionId, Json data);
     void handleCancelMatchmaking(RtConnection& connection);
     void tryPair(const MatchRequest& request);
     // Whether the bot can take one more game at `timeControl` and `level` and still answer in
@@ -94,16 +109,16 @@ private:
     void startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl);
     void startBotGame(const QString& uid, const TimeControl& timeControl, int level);
     void announceGame(LiveGame& game);
-    void handleMove(RtConnection& connection, const QString& gameId, const Json& data);
-    void handleGameAction(RtConnection& connection, const std::string& type, const QString& gameId);
-    void handleResume(RtConnection& connection, const Json& data);
+    QCoro::Task<> handleMove(quint64 connectionId, QString gameId, Json data);
+    QCoro::Task<> handleGameAction(quint64 connectionId, std::string type, QString gameId);
+    QCoro::Task<> handleResume(quint64 connectionId, Json data);
     // For a game that is no longer live: its end, as storage keeps it, else "game_over". A game
     // that ended while its player was away, the service restarting meanwhile, still ends on the
     // player's screen.
-    void answerGameNotLive(RtConnection& connection, const QString& gameId);
+    QCoro::Task<> answerGameNotLive(quint64 connectionId, QString gameId);
     // Sends the stored end of a game of this player's that is no longer live; false when storage
     // has none.
-    bool sendStoredEnd(RtConnection& connection, const QString& gameId);
+    QCoro::Task<bool> sendStoredEnd(quint64 connectionId, QString gameId);
     void handleQuickChat(RtConnection& connection, const QString& gameId, const Json& data);
     void afterMove(LiveGame& game);
     void sendState(LiveGame& game);
@@ -112,6 +127,7 @@ private:
     void finishGame(LiveGame& game);
     // Stores the finished games not stored yet; one that fails is tried again by the game timer.
     void recordFinishedGames();
+    QCoro::Task<> noteRecorded(QString gameId, bool rated, QFuture<void> write);
     void scheduleBotMove(LiveGame& game);
     void playBotMove(const QString& gameId, int ply, std::optional<std::string> uci);
     void onGameTimer();
@@ -122,7 +138,6 @@ private:
     int liveGameCount() const;
 
     RealtimeBackend& m_backend;
-    LiveGameStore& m_store;
     RealtimeOptions m_options;
     QElapsedTimer m_clock;
     EnginePool m_engine;
@@ -137,7 +152,22 @@ private:
     QHash<QString, qint64> m_endedAtMs;  // finished games still kept for "res"
     QHash<QString, qint64> m_unrecorded; // finished games not stored yet: wall-clock end
     QSet<QString> m_botThinking;         // games whose bot search is under way
-    QSet<QString> m_unsaved;             // games changed since the last write
+    QSet<QString> m_recording;           // finished games whose write is under way
+    // Frames held behind a game's storage steps, a segment per step, oldest first.
+    struct HeldFrame {
+        quint64 connectionId = 0;
+        QString text;
+    };
+    struct HeldSegment {
+        quint64 id = 0;
+        bool done = false;
+        bool succeeded = false;
+        std::function<void()> first;
+        std::vector<HeldFrame> frames;
+    };
+    std::map<QString, std::deque<HeldSegment>> m_held;
+    quint64 m_nextSegment = 1;
+    bool m_releasing = false;
     qint64 m_gamesPlayed = 0;
 
     QTimer m_sweepTimer;

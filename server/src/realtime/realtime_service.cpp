@@ -6,12 +6,12 @@
 #include <QDir>
 
 RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
-    : m_service(service), m_store(service.database()), m_backend(service, m_store),
+    : m_service(service), m_backend(service.storage(), service.accessTokens()),
       m_listener(new UpgradeSplittingServer(
           {RequestStreamGuard::Limits{}.maxHeadBytes, service.httpServer()->maxBodyBytes()},
           options.headTimeoutMs, this)) {
     options.releaseFile = QDir(service.dataDir()).filePath(QStringLiteral("release.json"));
-    m_hub = std::make_unique<RealtimeHub>(m_backend, m_store, std::move(options));
+    m_hub = std::make_unique<RealtimeHub>(m_backend, std::move(options));
     // A deleted account's game ends while the account still exists, and its sockets close.
     connect(&service, &GameService::accountRemoving, m_hub.get(),
             [this](qint64 userId) { m_hub->removePlayer(QString::number(userId)); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "realtime/live_game_store.h"
 #include "realtime/realtime_hub.h"
 #include "realtime/store_realtime_backend.h"
 
@@ -25,7 +24,6 @@ public:
 
 private:
     GameService& m_service;
-    LiveGameStore m_store;
     StoreRealtimeBackend m_backend;
     std::unique_ptr<RealtimeHub> m_hub;
     UpgradeSplittingServer* m_listener;

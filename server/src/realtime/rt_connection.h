@@ -1,7 +1,10 @@
 #pragma once
 
+#include "realtime/rt_wire.h"
+
 #include <QString>
 #include <QWebSocket>
+#include <deque>
 #include <memory>
 
 // A leaky bucket: `capacity` actions at once, refilled at `perSecond`.
@@ -30,6 +33,10 @@ struct RtConnection {
     RateBucket frames{40, 20};
     RateBucket chat{3, 0.5};
     bool closing = false;
+    // Frames received and not handled yet: one is handled at a time, in order, also while an
+    // earlier one waits for storage.
+    std::deque<RtWire::ClientEnvelope> inbox;
+    bool handling = false;
 
     bool authenticated() const { return !uid.isEmpty(); }
 };

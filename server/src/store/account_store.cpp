@@ -99,6 +99,10 @@ Account AccountStore::upgradeGuest(qint64 id, const QString& username, const QSt
     return Account{id, username, false, email, passwordHash};
 }
 
+void AccountStore::lock(qint64 id) {
+    m_db.scalar(QStringLiteral("SELECT id FROM users WHERE id = ?") + m_db.rowLock(), {id});
+}
+
 void AccountStore::remove(qint64 id) {
     m_db.exec(QStringLiteral("DELETE FROM users WHERE id = ?"), {id});
 }

@@ -34,6 +34,9 @@ public:
     // DuplicateKey when the name or address is taken.
     Account upgradeGuest(qint64 id, const QString& username, const QString& email,
                          const QString& passwordHash);
+    // Inside a transaction: holds the account's row until the transaction ends, so that a
+    // count-then-insert under the account (its quotas) of another connection waits for this one.
+    void lock(qint64 id);
     // Deletes the account and everything kept under it (sessions, ratings, preferences).
     void remove(qint64 id);
 

@@ -146,18 +146,21 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
 }
 
 Database::Scope::Scope(Database& db) : m_db(db), m_outer(db.m_depth == 0) {
-    if (m_outer && !m_db.m_db.transaction())
-        throw DatabaseError(("cannot begin: " + describe(m_db.m_db.lastError())).toStdString());
+    if (m_outer) m_db.exec(m_db.m_engine->beginTransaction());
     ++m_db.m_depth;
 }
 
 Database::Scope::~Scope() {
     --m_db.m_depth;
-    if (m_outer && !m_done) m_db.m_db.rollback();
+    if (!m_outer || m_done) return;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const DatabaseError&) {
+        // A transaction that failed to commit may be over already.
+    }
 }
 
 void Database::Scope::commit() {
-    if (m_outer && !m_db.m_db.commit())
-        throw DatabaseError(("cannot commit: " + describe(m_db.m_db.lastError())).toStdString());
+    if (m_outer) m_db.exec(QStringLiteral("COMMIT"));
     m_done = true;
 }

@@ -25,6 +25,9 @@ public:
     // kept holds its rows (and, in SQLite, its read transaction) until it runs again.
     virtual bool keepsPreparedStatements() const = 0;
 
+    // The statement that opens a transaction.
+    virtual QString beginTransaction() const = 0;
+
     // The column definition of an auto-numbered BIGINT primary key, which a migration writes as
     // "{identity}".
     virtual QString identityKey() const = 0;

@@ -3,8 +3,9 @@
 
 namespace {
 
-// One file; a second process on it waits for the writer through the busy timeout, and a write
-// transaction holds the whole file, so migrations and row changes need no lock of their own.
+// One file; another connection (the service's other storage threads, a second process) waits
+// for the writer through the busy timeout, and a write transaction holds the whole file, so
+// migrations and row changes need no lock of their own.
 class SqliteEngine final : public SqlEngine {
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
@@ -26,6 +27,11 @@ public:
     // Preparing is a call into the library, and a statement left open would keep its read
     // transaction (and, for a write, the commit) waiting.
     bool keepsPreparedStatements() const override { return false; }
+
+    // The write lock is taken at the start, waiting out the busy timeout if another connection
+    // holds it. A transaction that read first would be refused at its first write whenever
+    // another connection had written since its read ("database is locked"), with no wait.
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     // A rowid alias; AUTOINCREMENT never hands out the number of a deleted row again.
     QString identityKey() const override {

@@ -44,6 +44,7 @@ private slots:
                                    "--clock-scale <S>",
                                    "--ping-ms <N>",
                                    "--access-ttl <SECONDS>",
+                                   "--store-threads <N>",
                                    "--store-delay-ms <N>",
                                    "--refresh-grace-ms <N>",
                                    "--prune-interval-ms <N>",
@@ -79,6 +80,8 @@ private slots:
         QTest::newRow("ping interval") << QStringList{"--ping-ms", "5"} << "bad ping interval: 5";
         QTest::newRow("bot threads")
             << QStringList{"--bot-threads", "0"} << "bad bot thread count: 0";
+        QTest::newRow("store threads")
+            << QStringList{"--store-threads", "0"} << "bad store thread count: 0";
         QTest::newRow("refresh grace")
             << QStringList{"--refresh-grace-ms", "-1"} << "bad refresh grace: -1";
         QTest::newRow("signup window")

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,33 @@ private slots:
             "/api/v1/register",
             {{"username", "late_one"}, {"email", "late@example.com"}, {"password", "long enough"}});
         QCOMPARE(registration.status, 429);
+    }
+
+    // A registration sent twice at once (an HTTP client repeats a request whose connection
+    // closed before the answer) makes one account; the second sending finds it made, as a
+    // registration of a name that is taken does, and is not refused by the allowance the first
+    // used up.
+    void aRegistrationSentTwiceIsMadeOnce() {
+        ServerProcess server({"--signup-limit", "2/600"});
+        QVERIFY(server.start());
+        const Session guest = sessionFrom(server.request("POST", "/api/v1/guest", "{}"));
+        const QJsonObject body{{"username", "twice_sent"},
+                               {"email", "twice@example.com"},
+                               {"password", "long enough"}};
+        const QList<HttpReply> replies =
+            server.requestTogether(2, "POST", "/api/v1/register", QJsonDocument(body).toJson(),
+                                   {{"Content-Type", "application/json"},
+                                    {"Authorization", "Bearer " + guest.access.toLatin1()}});
+        QList<int> statuses{replies[0].status, replies[1].status};
+        std::sort(statuses.begin(), statuses.end());
+        QCOMPARE(statuses, (QList<int>{200, 409}));
+        const HttpReply made = replies[0].status == 200 ? replies[0] : replies[1];
+        QCOMPARE(sessionFrom(made).userId, guest.userId);
+        QCOMPARE(server
+                     .post("/api/v1/login",
+                           {{"login", "twice@example.com"}, {"password", "long enough"}})
+                     .status,
+                 200);
     }
 
     // The window slides: once the first sign-ups leave it, another goes through; refused ones
