@@ -115,6 +115,14 @@ StackView {
         return pushRoute("/analysis", undefined, { initialText: text }) !== null
     }
 
+    // Back to the home route, as going back would: pops (with the pop transition) down to
+    // "/home", or to the first route when home is not on the stack.
+    function backToHome() {
+        const plan = AppRoutes.planGo(routeNames(), observer.currentRoute, "/home")
+        if (plan.kind === "popTo")
+            nav.pop(nav.get(plan.index))
+    }
+
     // The splash hands over to home.
     function replaceWithHome() {
         const old = nav.currentItem

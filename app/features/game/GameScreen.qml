@@ -47,18 +47,10 @@ Page {
             root.navigator.openAnalysis(pgn)
     }
 
-    // Back to the home route: pop until "/home" or the first route.
+    // Back to the home route, through the navigator.
     function leave() {
-        const stack = root.StackView.view
-        if (!stack) return
-        let target = stack.get(0)
-        for (let i = stack.depth - 1; i >= 0; --i) {
-            if (stack.get(i).routeName === "/home") {
-                target = stack.get(i)
-                break
-            }
-        }
-        stack.pop(target)
+        if (root.navigator)
+            root.navigator.backToHome()
     }
 
     GameConnectionBar {

@@ -111,6 +111,17 @@ private slots:
         QCOMPARE(observer->routeNames(), (QStringList{"/home"}));
     }
 
+    // The game screen's way back: the navigator pops what is above home.
+    void gameLeavesForHome() {
+        load(1280, 800);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        go(QStringLiteral("/game"));
+        QQuickItem* game = nullptr;
+        QTRY_VERIFY((game = find("gameScreen")) != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(game, "leave"));
+        QTRY_COMPARE(observer->routeNames(), (QStringList{"/home"}));
+    }
+
     // The name a screen reader gives the item that has the keyboard focus.
     QString focusedName() {
         QQuickItem* item = window->activeFocusItem();
