@@ -67,15 +67,16 @@ QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) 
             {QStringLiteral("id"), game.id}};
 }
 
-QVariantMap HistoryScreenState::opponentRow(const services::OpponentHistoryStats& stats) {
+QVariantMap HistoryScreenState::opponentRow(const protocol::OpponentStats& stats) {
     //: Games against one opponent: how many, then the wins (W), losses (L) and draws (D).
     const QString subtitle = tr("%n games · %1W %2L %3D", nullptr, stats.games)
                                  .arg(stats.wins)
                                  .arg(stats.losses)
                                  .arg(stats.draws);
-    return {{QStringLiteral("title"), PlayerName::shown(stats.opponentName)},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
+    return {
+        {QStringLiteral("title"), PlayerName::shown(QString::fromStdString(stats.opponentName))},
+        {QStringLiteral("subtitle"), subtitle},
+        {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
 }
 
 QVariantList HistoryScreenState::opponentRows() const {
@@ -139,7 +140,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
     // Each list with the token of its moment, renewed once if the service refuses it.
     std::function<QCoro::Task<QList<services::GameHistoryEntry>>(QString)> sendGames =
         [service, base](QString bearer) { return service->fetchGames(bearer, base); };
-    std::function<QCoro::Task<QList<services::OpponentHistoryStats>>(QString)> sendOpponents =
+    std::function<QCoro::Task<QList<protocol::OpponentStats>>(QString)> sendOpponents =
         [service, base](QString bearer) { return service->fetchOpponents(bearer, base); };
     const std::function<bool(std::exception_ptr)> refused =
         services::isTokenRefusal<services::GameHistoryException>;
@@ -147,7 +148,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
         const QList<services::GameHistoryEntry> games =
             co_await services::withCurrentToken(tokens, std::move(sendGames), refused);
         if (!self || id != m_loadId) co_return;
-        const QList<services::OpponentHistoryStats> opponents =
+        const QList<protocol::OpponentStats> opponents =
             co_await services::withCurrentToken(tokens, std::move(sendOpponents), refused);
         if (!self || id != m_loadId) co_return;
         m_games = games;

@@ -46,7 +46,7 @@ public:
     QVariantList opponentRows() const;
     QVariantList gameRows() const;
     const QList<services::GameHistoryEntry>& games() const { return m_games; }
-    const QList<services::OpponentHistoryStats>& opponents() const { return m_opponents; }
+    const QList<protocol::OpponentStats>& opponents() const { return m_opponents; }
 
     // "Win", "Loss", "Draw" for the service's words; any other result as it is.
     static QString resultLabel(const QString& result);
@@ -55,7 +55,7 @@ public:
     // The opponent row's sum: "+7", "0", "-7".
     static QString ratingSumText(int sum);
     static QVariantMap gameRow(const services::GameHistoryEntry& game);
-    static QVariantMap opponentRow(const services::OpponentHistoryStats& stats);
+    static QVariantMap opponentRow(const protocol::OpponentStats& stats);
 
     // Uploads the queued offline games, then fetches the games and the opponents.
     Q_INVOKABLE void load();
@@ -80,7 +80,7 @@ private:
     bool m_loadingMore = false;
     QString m_failure;
     QList<services::GameHistoryEntry> m_games;
-    QList<services::OpponentHistoryStats> m_opponents;
+    QList<protocol::OpponentStats> m_opponents;
     // Only the latest load's answer is applied; a reload also drops a page still on its way.
     int m_loadId = 0;
 };
