@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screen_load.h"
 #include "features/auth/account_session.h"
 #include "services/game_history_service.h"
 
@@ -38,7 +39,7 @@ public:
 
     AccountSession* session() const { return m_session; }
     void setSession(AccountSession* session);
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_load.loading(); }
     bool signInRequired() const { return m_signInRequired; }
     bool hasMoreGames() const { return m_hasMoreGames; }
     bool loadingMore() const { return m_loadingMore; }
@@ -74,13 +75,11 @@ private:
 
     QPointer<AccountSession> m_session;
     std::shared_ptr<services::GameHistoryService> m_service;
-    bool m_loading = true;
+    // Only the latest load's answer is applied; a reload also drops a page still on its way.
+    ScreenLoad m_load{true};
     bool m_signInRequired = false;
     bool m_hasMoreGames = false;
     bool m_loadingMore = false;
-    QString m_failure;
     QList<services::GameHistoryEntry> m_games;
     QList<protocol::OpponentStats> m_opponents;
-    // Only the latest load's answer is applied; a reload also drops a page still on its way.
-    int m_loadId = 0;
 };
