@@ -5,8 +5,10 @@
 #include "features/auth/account_auth_service.h"
 #include "features/auth/account_session.h"
 #include "features/inbox/notification_inbox.h"
+#include "features/update/update_applier.h"
 #include "features/update/update_check_schedule.h"
 #include "features/update/update_controller.h"
+#include "features/update/version_service.h"
 #include "platform/app_directories.h"
 #include "platform/app_lifecycle.h"
 #include "platform/plugin_registry.h"
@@ -40,6 +42,17 @@ QStringList startupSecureKeys() {
 QCoro::Task<std::shared_ptr<HttpClient>> makeAuthClient(SecureStore* store) {
     const StandardAppDirectories directories;
     co_return co_await createAuthClient(directories, store);
+}
+
+// The process-wide updater, made on first use: the inbox hears of the soft release it offers.
+UpdateController& appUpdateController() {
+    static UpdateController* controller = new UpdateController(
+        defaultUpdateApplier(),
+        [](std::optional<ReleaseInfo> release) -> QCoro::Task<void> {
+            co_await appInbox().refresh(std::move(release));
+        },
+        [] { return std::make_shared<VersionService>(); });
+    return *controller;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 # - nothing in core/ or platform/ includes a module of services/, features/, theme/, l10n/ or
 #   widgets/, nor the root (app_root.h, app_bootstrap.h);
 # - nothing in services/ includes features/, theme/, l10n/ or widgets/, nor the root;
-# - no feature includes the root.
+# - no feature includes the root, nor another feature: what two features share lives below them
+#   (services/, widgets/, l10n/), except the account session (features/auth), which every feature
+#   may use.
 # Q_MOC_INCLUDE lines count as includes. Tests are not part of the App and are not checked.
 #
 # Run as a script (cmake -DAPP_DIR=<app folder> -P BrevaneAppLayers.cmake) it prints the
@@ -28,6 +30,25 @@ function(brevane_check_app_layers app_dir result_var)
       file(STRINGS "${source}" lines REGEX "^[ \t]*(#[ \t]*include|Q_MOC_INCLUDE)")
       foreach(line IN LISTS lines)
         if(line MATCHES "(#[ \t]*include[ \t]*|Q_MOC_INCLUDE\\()\"(${forbidden})")
+          file(RELATIVE_PATH relative "${app_dir}" "${source}")
+          string(STRIP "${line}" line)
+          list(APPEND offences "${relative}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(GLOB features LIST_DIRECTORIES true RELATIVE "${app_dir}/features" "${app_dir}/features/*")
+  foreach(feature IN LISTS features)
+    if(NOT IS_DIRECTORY "${app_dir}/features/${feature}")
+      continue()
+    endif()
+    file(GLOB_RECURSE sources "${app_dir}/features/${feature}/*.h"
+         "${app_dir}/features/${feature}/*.cpp")
+    foreach(source IN LISTS sources)
+      file(STRINGS "${source}" lines REGEX "^[ \t]*(#[ \t]*include|Q_MOC_INCLUDE)")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "(#[ \t]*include[ \t]*|Q_MOC_INCLUDE\\()\"features/([^/\"]+)/"
+           AND NOT CMAKE_MATCH_2 STREQUAL feature AND NOT CMAKE_MATCH_2 STREQUAL "auth")
           file(RELATIVE_PATH relative "${app_dir}" "${source}")
           string(STRIP "${line}" line)
           list(APPEND offences "${relative}: ${line}")

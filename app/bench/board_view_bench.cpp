@@ -3,9 +3,9 @@
 // release to the move reaching the caller. Run:
 //   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ./app/bench/board_view_bench
 #include "chess/board_adapter.h"
-#include "features/game/widgets/board_view_state_value.h"
-#include "features/game/widgets/chess_board_state.h"
 #include "frame_timing.h"
+#include "widgets/board/board_view_state_value.h"
+#include "widgets/board/chess_board_state.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -512,18 +512,6 @@
         <translation>Gizlilik</translation>
     </message>
     <message>
-        <source>You are playing as a guest. Create an account to keep your rating permanently.</source>
-        <translation>Misafir olarak oynuyorsunuz. Reytinginizi kalıcı tutmak için hesap oluşturun.</translation>
-    </message>
-    <message>
-        <source>You are signed in with a full account.</source>
-        <translation>Tam hesap ile giriş yaptınız.</translation>
-    </message>
-    <message>
-        <source>Sign in or create an account to sync preferences across devices.</source>
-        <translation>Tercihleri cihazlar arasında senkronlamak için giriş yapın veya hesap oluşturun.</translation>
-    </message>
-    <message>
         <source>Create account</source>
         <translation>Hesap oluştur</translation>
     </message>
@@ -614,6 +602,18 @@
 </context>
 <context>
     <name>SettingsScreenState</name>
+    <message>
+        <source>You are playing as a guest. Create an account to keep your rating permanently.</source>
+        <translation>Misafir olarak oynuyorsunuz. Reytinginizi kalıcı tutmak için hesap oluşturun.</translation>
+    </message>
+    <message>
+        <source>You are signed in with a full account.</source>
+        <translation>Tam hesap ile giriş yaptınız.</translation>
+    </message>
+    <message>
+        <source>Sign in or create an account to sync preferences across devices.</source>
+        <translation>Tercihleri cihazlar arasında senkronlamak için giriş yapın veya hesap oluşturun.</translation>
+    </message>
     <message>
         <source>Account created — your guest rating was kept</source>
         <translation>Hesap oluşturuldu — misafir reytinginiz korundu</translation>

@@ -76,17 +76,23 @@ GameRecord GameRecord::fromJson(const nlohmann::ordered_json& object) {
     return record;
 }
 
-OpponentHistoryStats OpponentHistoryStats::fromJson(const nlohmann::ordered_json& object) {
-    OpponentHistoryStats stats;
-    stats.opponentName = fields::string(object, "opponent_name").value_or(QString());
-    stats.games = fields::integer(object, "games").value_or(0);
-    stats.wins = fields::integer(object, "wins").value_or(0);
-    stats.losses = fields::integer(object, "losses").value_or(0);
-    stats.draws = fields::integer(object, "draws").value_or(0);
-    stats.ratingDeltaSum = fields::integer(object, "rating_delta_sum").value_or(0);
-    fields::expectString(object, "opponent_key");
-    fields::expectString(object, "opponent_id");
-    fields::expectNumber(object, "bot_level");
+protocol::OpponentStats opponentStatsFromJson(const nlohmann::ordered_json& object) {
+    namespace k = protocol::opponent_keys;
+    protocol::OpponentStats stats;
+    stats.key = fields::string(object, k::kKey).value_or(QString()).toStdString();
+    // The id is kept only as the number it stands for.
+    if (const auto id = fields::string(object, k::kOpponentId)) {
+        bool ok = false;
+        const qint64 number = id->toLongLong(&ok);
+        if (ok) stats.opponentId = number;
+    }
+    stats.botLevel = fields::integer(object, k::kBotLevel);
+    stats.opponentName = fields::string(object, k::kOpponentName).value_or(QString()).toStdString();
+    stats.games = fields::integer(object, k::kGames).value_or(0);
+    stats.wins = fields::integer(object, k::kWins).value_or(0);
+    stats.losses = fields::integer(object, k::kLosses).value_or(0);
+    stats.draws = fields::integer(object, k::kDraws).value_or(0);
+    stats.ratingDeltaSum = fields::integer(object, k::kRatingDeltaSum).value_or(0);
     return stats;
 }
 
@@ -138,8 +144,8 @@ GameHistoryService::fetchGames(QString accessToken, QString baseUrl, QString bef
     co_return games;
 }
 
-QCoro::Task<QList<OpponentHistoryStats>> GameHistoryService::fetchOpponents(QString accessToken,
-                                                                            QString baseUrl) {
+QCoro::Task<QList<protocol::OpponentStats>> GameHistoryService::fetchOpponents(QString accessToken,
+                                                                               QString baseUrl) {
     RecordListRequest request;
     request.url = listUrl(baseUrl.isEmpty() ? m_defaultApiBase : baseUrl, "/api/v1/me/opponents");
     request.headers = ApiHeaders::json(accessToken);
@@ -147,9 +153,9 @@ QCoro::Task<QList<OpponentHistoryStats>> GameHistoryService::fetchOpponents(QStr
     request.only200 = true;
     request.resultKey = "opponents";
     auto records = co_await fetchRecordList(m_client, std::move(request), failWithHistoryError);
-    QList<OpponentHistoryStats> stats;
+    QList<protocol::OpponentStats> stats;
     for (const auto& record : records)
-        stats.append(OpponentHistoryStats::fromJson(record));
+        stats.append(opponentStatsFromJson(record));
     co_return stats;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build_config.h"
+#include "protocol/opponent_stats.h"
 
 #include <QList>
 #include <QString>
@@ -48,18 +49,9 @@ struct GameHistoryEntry {
     bool operator==(const GameHistoryEntry&) const = default;
 };
 
-// The player's record against one opponent.
-struct OpponentHistoryStats {
-    QString opponentName;
-    int games = 0;
-    int wins = 0;
-    int losses = 0;
-    int draws = 0;
-    int ratingDeltaSum = 0;
-
-    static OpponentHistoryStats fromJson(const nlohmann::ordered_json& object);
-    bool operator==(const OpponentHistoryStats&) const = default;
-};
+// The player's record against one opponent, read from the service's record. Throws
+// nlohmann::json::type_error when a known key has a wrong type.
+protocol::OpponentStats opponentStatsFromJson(const nlohmann::ordered_json& object);
 
 // One finished game of the player with what a replay and its PGN need: the history entry, the
 // moves (UCI, from the standard start), the result as "1-0", "0-1", "1/2-1/2" or "*", both
@@ -95,8 +87,8 @@ public:
     // kPageSize is the last.
     QCoro::Task<QList<GameHistoryEntry>> fetchGames(QString accessToken, QString baseUrl = {},
                                                     QString before = {});
-    QCoro::Task<QList<OpponentHistoryStats>> fetchOpponents(QString accessToken,
-                                                            QString baseUrl = {});
+    QCoro::Task<QList<protocol::OpponentStats>> fetchOpponents(QString accessToken,
+                                                               QString baseUrl = {});
     // One game of the player by its id ("/api/v1/me/games/{id}").
     QCoro::Task<GameRecord> fetchGame(QString accessToken, QString gameId, QString baseUrl = {});
     void close();

@@ -59,7 +59,7 @@ StackView {
         case "/analysis":
             return { settings: nav.settings, navigator: nav }
         case "/game":
-            return { navigator: nav, session: nav.session, updates: nav.updates }
+            return { navigator: nav, session: nav.session }
         }
         return {}
     }
@@ -87,8 +87,17 @@ StackView {
         const canonical = AppRoutes.canonical(name)
         const properties = Object.assign(propertiesFor(canonical), extra || {})
         properties.routeName = canonical
-        return nav.push(componentFor(canonical), properties,
-                        operation === undefined ? StackView.PushTransition : operation)
+        const item = nav.push(componentFor(canonical), properties,
+                              operation === undefined ? StackView.PushTransition : operation)
+        if (item && canonical === "/game")
+            item.releaseAnnounced.connect(nav.passReleaseOn)
+        return item
+    }
+
+    // A release the game screen heard announced goes to the updater.
+    function passReleaseOn(platform) {
+        if (nav.updates)
+            nav.updates.releaseAnnounced(platform)
     }
 
     // Selecting a shell destination's route.
@@ -113,6 +122,14 @@ StackView {
         if (observer.currentRoute === "/analysis" && nav.currentItem)
             return nav.currentItem.load(text)
         return pushRoute("/analysis", undefined, { initialText: text }) !== null
+    }
+
+    // Back to the home route, as going back would: pops (with the pop transition) down to
+    // "/home", or to the first route when home is not on the stack.
+    function backToHome() {
+        const plan = AppRoutes.planGo(routeNames(), observer.currentRoute, "/home")
+        if (plan.kind === "popTo")
+            nav.pop(nav.get(plan.index))
     }
 
     // The splash hands over to home.

@@ -1,6 +1,7 @@
 // Game controllers against brevane-server on loopback: real sessions, real sockets, real games.
 #include "features/game/game_controller.h"
 #include "platform/app_directories.h"
+#include "server_fixture.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "services/ws_socket.h"
@@ -8,18 +9,10 @@
 #include "support/wait_for.h"
 
 #include <QPointer>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // A real socket that the test can cut off, as a network drop does: the client hears it closed.
 class DroppableSocket final : public WsSocket {
@@ -115,12 +108,10 @@ bool play(Player& mover, Player& other, const QString& uci) {
 class ControllerE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_data;
-    QProcess m_server;
-    quint16 m_port = 0;
+    ServerProcess m_server;
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    QUrl ws() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_port)); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()); }
+    QUrl ws() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_server.port())); }
 
     // Two players paired by matchmaking; `white` and `black` point at them by side.
     bool pair(Player& a, Player& b, Player*& white, Player*& black) {
@@ -142,16 +133,7 @@ class ControllerE2eTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        m_port = freePort();
-        m_server.start(BREVANE_SERVER_PATH,
-                       {"--port", QString::number(m_port), "--data-dir", m_data.path()});
-        QVERIFY(m_server.waitForReadyRead(10000));
-    }
-    void cleanupTestCase() {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void initTestCase() { QVERIFY(m_server.start()); }
 
     void twoPlayersPlayToMate() {
         Player a(base(), ws()), b(base(), ws());
@@ -195,16 +177,12 @@ private slots:
 
     // A service that could not load its engine refuses the bot: the search ends and says why.
     void botRefusedWithoutTheEngine() {
-        QTemporaryDir data;
-        QProcess server;
-        const quint16 port = freePort();
-        server.start(BREVANE_SERVER_PATH,
-                     {"--port", QString::number(port), "--data-dir", data.path(), "--engine",
-                      data.filePath("missing/libzahak.so")});
-        QVERIFY(server.waitForReadyRead(10000));
+        ServerProcess server;
+        QVERIFY(
+            server.start({"--engine", server.dataDir() + QStringLiteral("/missing/libzahak.so")}));
         {
-            Player player(QStringLiteral("http://127.0.0.1:%1").arg(port),
-                          QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+            Player player(QStringLiteral("http://127.0.0.1:%1").arg(server.port()),
+                          QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port())));
             QVERIFY(player.connect());
             GameController& c = player.controller;
             c.findMatch(4, QStringLiteral("bot"), QVariant(), QVariant(), QStringLiteral("10+0"));
@@ -213,8 +191,6 @@ private slots:
             QCOMPARE(c.property("matchmakingStatus").toString(), QStringLiteral("idle"));
             QVERIFY(!c.gameId());
         }
-        server.kill();
-        server.waitForFinished();
     }
 
     // A connection dropped in the middle of a game comes back and resumes the game with "res".

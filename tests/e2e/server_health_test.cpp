@@ -1,45 +1,31 @@
+#include "server_fixture.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-} // namespace
 
 class ServerHealthTest : public QObject {
     Q_OBJECT
 private slots:
     void answersHealthOnLoopback() {
-        QTemporaryDir data;
-        const quint16 port = freePort();
-        QProcess server;
-        server.start(BREVANE_SERVER_PATH,
-                     {"--port", QString::number(port), "--data-dir", data.path()});
-        QVERIFY(server.waitForReadyRead(10000));
+        ServerProcess server;
+        QVERIFY(server.start());
 
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(manager.get(
-            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/health").arg(port)))));
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/health").arg(server.port())))));
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QCOMPARE(reply->readAll(), QByteArray(R"({"status":"ok"})"));
 
+        // A second service on the same port says why it cannot start.
         QProcess second;
         second.start(BREVANE_SERVER_PATH,
-                     {"--port", QString::number(port), "--data-dir", data.path()});
+                     {"--port", QString::number(server.port()), "--data-dir", server.dataDir()});
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 3);
         QVERIFY(second.readAllStandardError().contains("taken by another program"));
-
-        server.kill();
-        server.waitForFinished();
     }
 };
 

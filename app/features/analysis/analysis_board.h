@@ -3,8 +3,8 @@
 #include "features/analysis/analysis_line.h"
 #include "features/analysis/analysis_move_list_model.h"
 #include "features/analysis/analysis_move_rows.h"
-#include "features/game/widgets/board_view_state_value.h"
 #include "services/game_analysis.h"
+#include "widgets/board/board_view_state_value.h"
 
 #include <QObject>
 #include <QStringList>

@@ -15,12 +15,14 @@ Page {
     property string routeName
     // The navigator that shows this page; none when a test shows it alone.
     property var navigator
-    // Given by the navigator: the session whose services the screen's own state takes, and the
-    // updater that hears the releases the realtime service announces.
+    // Given by the navigator: the session whose services the screen's own state takes.
     property AccountSession session
-    property UpdateController updates
     readonly property GameScreenState screenState: injectedState ? injectedState : ownState
     readonly property bool wide: width >= 1000
+
+    // The realtime service announced a release for `platform` (may be empty); the navigator
+    // passes it on to the updater.
+    signal releaseAnnounced(string platform)
 
     background: Rectangle { color: Theme.colors.surface }
 
@@ -35,10 +37,7 @@ Page {
             gameOver.present(result, reason, rating, report)
         }
         function onLeaveRequested() { root.leave() }
-        function onReleaseAnnounced(platform) {
-            if (root.updates)
-                root.updates.releaseAnnounced(platform)
-        }
+        function onReleaseAnnounced(platform) { root.releaseAnnounced(platform) }
     }
 
     // Opens the finished game on the analysis board, above this screen.
@@ -47,18 +46,10 @@ Page {
             root.navigator.openAnalysis(pgn)
     }
 
-    // Back to the home route: pop until "/home" or the first route.
+    // Back to the home route, through the navigator.
     function leave() {
-        const stack = root.StackView.view
-        if (!stack) return
-        let target = stack.get(0)
-        for (let i = stack.depth - 1; i >= 0; --i) {
-            if (stack.get(i).routeName === "/home") {
-                target = stack.get(i)
-                break
-            }
-        }
-        stack.pop(target)
+        if (root.navigator)
+            root.navigator.backToHome()
     }
 
     GameConnectionBar {

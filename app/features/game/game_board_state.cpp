@@ -3,11 +3,11 @@
 #include "features/game/bot_persona.h"
 #include "features/game/bot_voice.h"
 #include "features/game/game_controller.h"
-#include "features/game/move_list_rows.h"
 #include "features/game/quick_chat.h"
 #include "l10n/app_localizations.h"
 #include "services/game_pgn.h"
 #include "services/game_presentation.h"
+#include "services/move_list_rows.h"
 #include "services/player_name.h"
 
 #include <QDateTime>

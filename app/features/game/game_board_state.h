@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/game/widgets/board_view_state_value.h"
+#include "widgets/board/board_view_state_value.h"
 
 #include <QObject>
 #include <QPointer>

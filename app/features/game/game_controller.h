@@ -6,10 +6,10 @@
 #include "features/game/game_enums.h"
 #include "features/game/live_game.h"
 #include "features/game/low_time_warning.h"
-#include "features/game/position_viewer.h"
-#include "features/game/widgets/board_view_state_value.h"
 #include "services/castling_move_targets.h"
+#include "services/position_viewer.h"
 #include "services/ws_client.h"
+#include "widgets/board/board_view_state_value.h"
 
 #include <QObject>
 #include <QPointer>

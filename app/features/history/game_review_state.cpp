@@ -2,13 +2,13 @@
 
 #include "core/async.h"
 #include "features/auth/account_auth_service.h"
-#include "features/game/move_list_rows.h"
 #include "features/history/history_screen_state.h"
 #include "l10n/app_localizations.h"
 #include "platform/clipboard.h"
 #include "platform/plugin_registry.h"
 #include "services/game_pgn.h"
 #include "services/game_presentation.h"
+#include "services/move_list_rows.h"
 #include "services/player_name.h"
 #include "services/token_provider.h"
 

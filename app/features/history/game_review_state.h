@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/auth/account_session.h"
-#include "features/game/position_viewer.h"
-#include "features/game/widgets/board_view_state_value.h"
 #include "services/game_history_service.h"
+#include "services/position_viewer.h"
+#include "widgets/board/board_view_state_value.h"
 
 #include <QObject>
 #include <QPointer>

@@ -28,7 +28,7 @@ void HistoryScreenState::setSession(AccountSession* session) {
 
 QString HistoryScreenState::errorText() const {
     if (m_signInRequired) return tr("Sign in to see match history.");
-    return m_failure;
+    return m_load.failure();
 }
 
 QString HistoryScreenState::resultLabel(const QString& result) {
@@ -67,15 +67,16 @@ QVariantMap HistoryScreenState::gameRow(const services::GameHistoryEntry& game) 
             {QStringLiteral("id"), game.id}};
 }
 
-QVariantMap HistoryScreenState::opponentRow(const services::OpponentHistoryStats& stats) {
+QVariantMap HistoryScreenState::opponentRow(const protocol::OpponentStats& stats) {
     //: Games against one opponent: how many, then the wins (W), losses (L) and draws (D).
     const QString subtitle = tr("%n games · %1W %2L %3D", nullptr, stats.games)
                                  .arg(stats.wins)
                                  .arg(stats.losses)
                                  .arg(stats.draws);
-    return {{QStringLiteral("title"), PlayerName::shown(stats.opponentName)},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
+    return {
+        {QStringLiteral("title"), PlayerName::shown(QString::fromStdString(stats.opponentName))},
+        {QStringLiteral("subtitle"), subtitle},
+        {QStringLiteral("trailing"), ratingSumText(stats.ratingDeltaSum)}};
 }
 
 QVariantList HistoryScreenState::opponentRows() const {
@@ -97,18 +98,15 @@ void HistoryScreenState::load() {
 }
 
 QCoro::Task<void> HistoryScreenState::loadTask() {
-    const int id = ++m_loadId;
-    m_loading = true;
+    const ScreenLoad::Ticket load = m_load.begin();
     m_loadingMore = false;
     m_signInRequired = false;
-    m_failure.clear();
     emit changed();
 
-    const QPointer<HistoryScreenState> self(this);
     std::optional<QString> token;
     if (m_session && m_session->hasSession()) {
         token = co_await m_session->service()->currentToken();
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
     }
     if (!m_session || !m_session->hasSession() || !token || token->isEmpty()) {
         m_signInRequired = true;
@@ -118,7 +116,7 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
             m_opponents.clear();
             m_hasMoreGames = false;
         }
-        m_loading = false;
+        m_load.finish();
         emit changed();
         co_return;
     }
@@ -134,44 +132,43 @@ QCoro::Task<void> HistoryScreenState::loadTask() {
             co_await services::flushOfflineGames(settings->storage(), base, *token);
         } catch (...) {
         }
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
     }
     // Each list with the token of its moment, renewed once if the service refuses it.
     std::function<QCoro::Task<QList<services::GameHistoryEntry>>(QString)> sendGames =
         [service, base](QString bearer) { return service->fetchGames(bearer, base); };
-    std::function<QCoro::Task<QList<services::OpponentHistoryStats>>(QString)> sendOpponents =
+    std::function<QCoro::Task<QList<protocol::OpponentStats>>(QString)> sendOpponents =
         [service, base](QString bearer) { return service->fetchOpponents(bearer, base); };
     const std::function<bool(std::exception_ptr)> refused =
         services::isTokenRefusal<services::GameHistoryException>;
     try {
         const QList<services::GameHistoryEntry> games =
             co_await services::withCurrentToken(tokens, std::move(sendGames), refused);
-        if (!self || id != m_loadId) co_return;
-        const QList<services::OpponentHistoryStats> opponents =
+        if (!load.current()) co_return;
+        const QList<protocol::OpponentStats> opponents =
             co_await services::withCurrentToken(tokens, std::move(sendOpponents), refused);
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
         m_games = games;
         m_opponents = opponents;
         m_hasMoreGames = games.size() >= services::GameHistoryService::kPageSize;
+        m_load.finish();
     } catch (const services::GameHistoryException& e) {
-        if (!self || id != m_loadId) co_return;
-        m_failure = e.text();
+        if (!load.current()) co_return;
+        m_load.fail(e.text());
     } catch (...) {
-        if (!self || id != m_loadId) co_return;
-        m_failure = failureText(std::current_exception());
+        if (!load.current()) co_return;
+        m_load.fail(failureText(std::current_exception()));
     }
-    m_loading = false;
     emit changed();
 }
 
 void HistoryScreenState::loadMore() {
-    if (m_loading || m_loadingMore || !m_hasMoreGames || m_games.isEmpty()) return;
+    if (m_load.loading() || m_loadingMore || !m_hasMoreGames || m_games.isEmpty()) return;
     async::detached(loadMoreTask());
 }
 
 QCoro::Task<void> HistoryScreenState::loadMoreTask() {
-    const int id = m_loadId;
-    const QPointer<HistoryScreenState> self(this);
+    const ScreenLoad::Ticket load = m_load.latest();
     m_loadingMore = true;
     emit changed();
     if (!m_session || !m_session->hasSession()) {
@@ -191,7 +188,7 @@ QCoro::Task<void> HistoryScreenState::loadMoreTask() {
     try {
         const QList<services::GameHistoryEntry> older = co_await services::withCurrentToken(
             tokens, std::move(send), services::isTokenRefusal<services::GameHistoryException>);
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
         // A game is listed once even if the service's page overlaps what is shown.
         QSet<QString> shown;
         for (const auto& game : std::as_const(m_games))
@@ -200,7 +197,7 @@ QCoro::Task<void> HistoryScreenState::loadMoreTask() {
             if (!shown.contains(game.id)) m_games.append(game);
         m_hasMoreGames = older.size() >= services::GameHistoryService::kPageSize;
     } catch (...) {
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
         emit message(tr("Could not load more games."));
     }
     m_loadingMore = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screen_load.h"
 #include "features/auth/account_session.h"
 #include "services/game_history_service.h"
 
@@ -38,7 +39,7 @@ public:
 
     AccountSession* session() const { return m_session; }
     void setSession(AccountSession* session);
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_load.loading(); }
     bool signInRequired() const { return m_signInRequired; }
     bool hasMoreGames() const { return m_hasMoreGames; }
     bool loadingMore() const { return m_loadingMore; }
@@ -46,7 +47,7 @@ public:
     QVariantList opponentRows() const;
     QVariantList gameRows() const;
     const QList<services::GameHistoryEntry>& games() const { return m_games; }
-    const QList<services::OpponentHistoryStats>& opponents() const { return m_opponents; }
+    const QList<protocol::OpponentStats>& opponents() const { return m_opponents; }
 
     // "Win", "Loss", "Draw" for the service's words; any other result as it is.
     static QString resultLabel(const QString& result);
@@ -55,7 +56,7 @@ public:
     // The opponent row's sum: "+7", "0", "-7".
     static QString ratingSumText(int sum);
     static QVariantMap gameRow(const services::GameHistoryEntry& game);
-    static QVariantMap opponentRow(const services::OpponentHistoryStats& stats);
+    static QVariantMap opponentRow(const protocol::OpponentStats& stats);
 
     // Uploads the queued offline games, then fetches the games and the opponents.
     Q_INVOKABLE void load();
@@ -74,13 +75,11 @@ private:
 
     QPointer<AccountSession> m_session;
     std::shared_ptr<services::GameHistoryService> m_service;
-    bool m_loading = true;
+    // Only the latest load's answer is applied; a reload also drops a page still on its way.
+    ScreenLoad m_load{true};
     bool m_signInRequired = false;
     bool m_hasMoreGames = false;
     bool m_loadingMore = false;
-    QString m_failure;
     QList<services::GameHistoryEntry> m_games;
-    QList<services::OpponentHistoryStats> m_opponents;
-    // Only the latest load's answer is applied; a reload also drops a page still on its way.
-    int m_loadId = 0;
+    QList<protocol::OpponentStats> m_opponents;
 };

@@ -83,7 +83,7 @@ QString HomeScreenState::formatRating(std::optional<double> rating, int rank, bo
 void HomeScreenState::clearRating() {
     m_rating.reset();
     m_rank = 0;
-    m_loading = false;
+    m_load.finish();
     emit ratingChanged();
 }
 
@@ -97,18 +97,16 @@ void HomeScreenState::refresh() {
 }
 
 QCoro::Task<void> HomeScreenState::loadRatingTask() {
-    const int id = ++m_loadId;
+    const ScreenLoad::Ticket load = m_load.begin();
     if (!hasSession()) {
         clearRating();
         co_return;
     }
-    m_loading = true;
     emit ratingChanged();
 
-    QPointer<HomeScreenState> self(this);
     const auto service = m_session->service();
     const std::optional<QString> token = co_await service->currentToken();
-    if (!self || id != m_loadId) co_return;
+    if (!load.current()) co_return;
     if (!token || token->isEmpty()) {
         clearRating();
         co_return;
@@ -120,7 +118,7 @@ QCoro::Task<void> HomeScreenState::loadRatingTask() {
     try {
         const std::vector<RatingEntry> entries = co_await services::withCurrentToken(
             std::shared_ptr<services::TokenProvider>(service), std::move(send), refused);
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
         auto chosen = std::find_if(entries.begin(), entries.end(), [](const RatingEntry& e) {
             return e.category == QLatin1String("blitz");
         });
@@ -133,9 +131,9 @@ QCoro::Task<void> HomeScreenState::loadRatingTask() {
             m_rank = std::max(0, chosen->rank);
         }
     } catch (...) {
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
     }
-    m_loading = false;
+    m_load.finish();
     emit ratingChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screen_load.h"
 #include "features/auth/account_session.h"
 
 #include <QObject>
@@ -39,8 +40,8 @@ public:
     std::optional<double> rating() const { return m_rating; }
     QVariant ratingValue() const { return m_rating ? QVariant(*m_rating) : QVariant(); }
     int rank() const { return m_rank; }
-    bool loading() const { return m_loading; }
-    QString ratingText() const { return formatRating(m_rating, m_rank, m_loading); }
+    bool loading() const { return m_load.loading(); }
+    QString ratingText() const { return formatRating(m_rating, m_rank, m_load.loading()); }
     bool hasSession() const { return m_session && m_session->hasSession(); }
     bool guest() const { return m_session && m_session->mode() == QLatin1String("guest"); }
     QString username() const;
@@ -78,7 +79,6 @@ private:
     QMetaObject::Connection m_sessionConnection;
     std::optional<double> m_rating;
     int m_rank = 0;
-    bool m_loading = false;
-    // Each load has a number; only the latest one's answer is applied.
-    int m_loadId = 0;
+    // Only the latest load's answer is applied.
+    ScreenLoad m_load;
 };

@@ -1,9 +1,8 @@
 #include "features/inbox/inbox_panel_state.h"
 
 #include "core/async.h"
-#include "features/update/update_applier.h"
-#include "features/update/update_download_url.h"
-#include "features/update/update_strings.h"
+#include "l10n/update_strings.h"
+#include "services/update_download_url.h"
 
 InboxPanelState::InboxPanelState(QObject* parent) : QObject(parent) {}
 

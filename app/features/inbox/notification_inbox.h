@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/inbox/inbox_item.h"
-#include "features/update/version_check.h"
 #include "services/settings/secure_settings_storage.h"
+#include "services/version_check.h"
 
 #include <QList>
 #include <QObject>

@@ -84,12 +84,9 @@ void LeaderboardScreenState::load() {
 }
 
 QCoro::Task<void> LeaderboardScreenState::loadTask() {
-    const int id = ++m_loadId;
-    m_loading = true;
-    m_error.clear();
+    const ScreenLoad::Ticket load = m_load.begin();
     emit changed();
 
-    const QPointer<LeaderboardScreenState> self(this);
     const auto service = m_service;
     QString base;
     std::shared_ptr<services::TokenProvider> tokens;
@@ -101,13 +98,12 @@ QCoro::Task<void> LeaderboardScreenState::loadTask() {
     try {
         entries = co_await service->fetchLeaderboard(base, m_limit);
     } catch (...) {
-        if (!self || id != m_loadId) co_return;
-        m_error = failureOf(std::current_exception());
-        m_loading = false;
+        if (!load.current()) co_return;
+        m_load.fail(failureOf(std::current_exception()));
         emit changed();
         co_return;
     }
-    if (!self || id != m_loadId) co_return;
+    if (!load.current()) co_return;
 
     // The player's own line is a bonus: without it the board still shows.
     std::optional<services::UserRating> player;
@@ -127,10 +123,10 @@ QCoro::Task<void> LeaderboardScreenState::loadTask() {
             }
         } catch (...) {
         }
-        if (!self || id != m_loadId) co_return;
+        if (!load.current()) co_return;
     }
     m_entries = entries;
     m_player = player;
-    m_loading = false;
+    m_load.finish();
     emit changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screen_load.h"
 #include "features/auth/account_session.h"
 #include "services/rating_service.h"
 
@@ -37,8 +38,8 @@ public:
     AccountSession* session() const { return m_session; }
     void setSession(AccountSession* session);
     int limit() const { return m_limit; }
-    bool loading() const { return m_loading; }
-    QString errorText() const { return m_error; }
+    bool loading() const { return m_load.loading(); }
+    QString errorText() const { return m_load.failure(); }
     QVariantList entryRows() const;
     QString playerLine() const;
     bool playerProvisional() const { return m_player && m_player->isProvisional; }
@@ -62,9 +63,7 @@ private:
     QPointer<AccountSession> m_session;
     std::shared_ptr<services::RatingService> m_service;
     int m_limit = 10;
-    bool m_loading = true;
-    QString m_error;
+    ScreenLoad m_load{true};
     QList<services::LeaderboardEntry> m_entries;
     std::optional<services::UserRating> m_player;
-    int m_loadId = 0;
 };

@@ -114,7 +114,7 @@ QVariantList ProfileScreenState::tiles() const {
                     rating = r;
                     break;
                 }
-        list.append(tileFor(category, rating, m_loading));
+        list.append(tileFor(category, rating, m_load.loading()));
     }
     return list;
 }
@@ -129,17 +129,15 @@ void ProfileScreenState::load() {
 }
 
 QCoro::Task<void> ProfileScreenState::loadTask() {
-    const int id = ++m_loadId;
+    const ScreenLoad::Ticket load = m_load.begin();
     if (!showRatings()) {
         m_ratings.reset();
-        m_loading = false;
+        m_load.finish();
         emit changed();
         co_return;
     }
-    m_loading = true;
     emit changed();
 
-    const QPointer<ProfileScreenState> self(this);
     const auto account = m_session->service();
     const QString base = m_session->settings() ? m_session->settings()->apiBase() : QString();
     QList<services::UserRating> ratings;
@@ -156,9 +154,9 @@ QCoro::Task<void> ProfileScreenState::loadTask() {
         ratings.clear();
     }
     service->close();
-    if (!self || id != m_loadId) co_return;
+    if (!load.current()) co_return;
     m_ratings = ratings;
-    m_loading = false;
+    m_load.finish();
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screen_load.h"
 #include "features/auth/account_session.h"
 #include "services/rating_service.h"
 
@@ -38,7 +39,7 @@ public:
 
     AccountSession* session() const { return m_session; }
     void setSession(AccountSession* session);
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_load.loading(); }
     QString mode() const;
     QString title() const;
     QString subtitle() const;
@@ -81,6 +82,5 @@ private:
     QPointer<AccountSession> m_session;
     QMetaObject::Connection m_sessionConnection;
     std::optional<QList<services::UserRating>> m_ratings;
-    bool m_loading = false;
-    int m_loadId = 0;
+    ScreenLoad m_load;
 };

@@ -55,53 +55,49 @@ AppPageScaffold {
                 Layout.fillWidth: true
                 iconName: "person"
                 title: qsTr("Account")
-                subtitle: screenState.accountMode === "guest"
-                          ? qsTr("You are playing as a guest. Create an account to keep your rating permanently.")
-                          : screenState.accountMode === "registered"
-                            ? qsTr("You are signed in with a full account.")
-                            : qsTr("Sign in or create an account to sync preferences across devices.")
+                subtitle: screenState.accountSubtitle
 
                 Label {
-                    visible: screenState.accountMode === "registered"
+                    visible: screenState.registered
                     Layout.fillWidth: true
-                    text: screenState.username !== "" ? screenState.username : qsTr("You are signed in with a full account.")
+                    text: screenState.accountName
                     font: Theme.bodyLarge.font
                     color: Theme.colors.onSurface
                     wrapMode: Text.Wrap
                 }
                 AppButton {
-                    visible: screenState.accountMode !== "registered"
+                    visible: screenState.offersSignIn
                     Layout.fillWidth: true
-                    kind: screenState.accountMode === "guest" ? "filled" : "outlined"
+                    kind: screenState.createAccountKind
                     text: qsTr("Create account")
                     iconName: "person_add"
                     onClicked: screen.openAccountPage(registerPage, true)
                 }
                 AppButton {
-                    visible: screenState.accountMode !== "registered"
+                    visible: screenState.offersSignIn
                     Layout.fillWidth: true
-                    kind: screenState.accountMode === "none" ? "filled" : "outlined"
+                    kind: screenState.signInKind
                     text: qsTr("Sign in")
                     iconName: "login"
                     onClicked: screen.openAccountPage(loginPage, false)
                 }
                 AppButton {
-                    visible: screenState.accountMode === "registered"
+                    visible: screenState.registered
                     Layout.fillWidth: true
                     kind: "outlined"
                     text: qsTr("Log out")
-                    enabled: !screenState.busy
+                    enabled: screenState.accountActionsEnabled
                     iconName: "logout"
                     onClicked: screenState.logout()
                 }
                 AppButton {
                     objectName: "delete-account"
-                    visible: screenState.accountMode === "registered"
+                    visible: screenState.registered
                     Layout.fillWidth: true
                     kind: "text"
                     tint: Theme.colors.error
                     text: qsTr("Delete account")
-                    enabled: !screenState.busy
+                    enabled: screenState.accountActionsEnabled
                     iconName: "delete"
                     onClicked: deleteDialog.open()
                 }
@@ -156,7 +152,7 @@ AppPageScaffold {
                         { value: "en", label: qsTr("English") },
                         { value: "tr", label: qsTr("Turkish") }
                     ]
-                    selected: screen.settings.locale !== "" ? screen.settings.locale : AppLocalizations.localeName
+                    selected: screenState.shownLanguage(screen.settings.locale, AppLocalizations.localeName)
                     onChosen: value => screen.settings.locale = value
                 }
             }
@@ -185,7 +181,7 @@ AppPageScaffold {
             }
             SettingsSectionCard {
                 objectName: "boardStyleCard"
-                visible: screen.settings.appThemeStyle === "classic"
+                visible: screenState.offersBoardStyle(screen.settings.appThemeStyle)
                 Layout.fillWidth: true
                 iconName: "grid_view"
                 title: qsTr("Board style")

@@ -25,6 +25,30 @@ QString SettingsScreenState::username() const {
     return m_session ? m_session->username() : QString();
 }
 
+QString SettingsScreenState::accountSubtitle() const {
+    const QString mode = accountMode();
+    if (mode == QLatin1String("guest"))
+        return tr("You are playing as a guest. Create an account to keep your rating permanently.");
+    if (mode == QLatin1String("registered")) return tr("You are signed in with a full account.");
+    return tr("Sign in or create an account to sync preferences across devices.");
+}
+
+QString SettingsScreenState::accountName() const {
+    const QString name = username();
+    return name.isEmpty() ? tr("You are signed in with a full account.") : name;
+}
+
+// A guest is offered the account first, a player without a session the sign-in.
+QString SettingsScreenState::createAccountKind() const {
+    return accountMode() == QLatin1String("guest") ? QStringLiteral("filled")
+                                                   : QStringLiteral("outlined");
+}
+
+QString SettingsScreenState::signInKind() const {
+    return accountMode() == QLatin1String("none") ? QStringLiteral("filled")
+                                                  : QStringLiteral("outlined");
+}
+
 void SettingsScreenState::setBusy(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;

@@ -18,6 +18,16 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QString accountMode READ accountMode NOTIFY sessionChanged)
     Q_PROPERTY(QString username READ username NOTIFY sessionChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The account card: its line for the mode; for a registered player the name and the account
+    // actions (usable while nothing runs), otherwise the two sign-in buttons with the one to
+    // press first filled ("filled" or "outlined").
+    Q_PROPERTY(QString accountSubtitle READ accountSubtitle NOTIFY sessionChanged)
+    Q_PROPERTY(bool registered READ registered NOTIFY sessionChanged)
+    Q_PROPERTY(QString accountName READ accountName NOTIFY sessionChanged)
+    Q_PROPERTY(bool offersSignIn READ offersSignIn NOTIFY sessionChanged)
+    Q_PROPERTY(QString createAccountKind READ createAccountKind NOTIFY sessionChanged)
+    Q_PROPERTY(QString signInKind READ signInKind NOTIFY sessionChanged)
+    Q_PROPERTY(bool accountActionsEnabled READ accountActionsEnabled NOTIFY busyChanged)
 
 public:
     static constexpr double kSideListBreakpoint = 820;
@@ -30,6 +40,13 @@ public:
     QString accountMode() const;
     QString username() const;
     bool busy() const { return m_busy; }
+    QString accountSubtitle() const;
+    bool registered() const { return accountMode() == QLatin1String("registered"); }
+    bool offersSignIn() const { return !registered(); }
+    QString accountName() const;
+    QString createAccountKind() const;
+    QString signInKind() const;
+    bool accountActionsEnabled() const { return !m_busy; }
 
     // Category list beside the page from 820.
     Q_INVOKABLE static bool sideList(double width) { return width >= kSideListBreakpoint; }
@@ -40,6 +57,15 @@ public:
     // The swatch colours [light square, dark square] of a style: its own squares, or for
     // "classic" those of the board style; never night-dimmed.
     Q_INVOKABLE static QVariantList swatch(const QString& style, const QString& boardStyle);
+    // The board style is chosen only in the "classic" style; the others bring their own squares.
+    Q_INVOKABLE static bool offersBoardStyle(const QString& appThemeStyle) {
+        return appThemeStyle == QLatin1String("classic");
+    }
+    // The language marked chosen: the one the settings keep, or the active one when they keep
+    // none.
+    Q_INVOKABLE static QString shownLanguage(const QString& chosen, const QString& active) {
+        return chosen.isEmpty() ? active : chosen;
+    }
     // The selected category index kept within the list.
     Q_INVOKABLE static int clampCategory(int index, int count);
 

@@ -2,13 +2,11 @@
 
 #include "features/update/package_signature.h"
 #include "features/update/update_apply_exception.h"
-#include "features/update/update_download_url.h"
 #include "platform/app_directories.h"
-#include "platform/clipboard.h"
 #include "platform/detached_process.h"
 #include "platform/plugin_registry.h"
 #include "platform/private_folder.h"
-#include "platform/url_launcher.h"
+#include "services/update_download_url.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,17 +98,4 @@ QCoro::Task<void> installDownloadedPackage(DetachedProcess* processes, QString f
     if (!processes || !processes->start(command, {filePath}))
         throw std::runtime_error("the package could not be opened");
     co_return;
-}
-
-bool openDownloadUrl(const QString& url, UrlLauncher* launcher, Clipboard* clipboard) {
-    const QString sanitized = UpdateDownloadUrl::sanitizeDownloadUrl(url);
-    if (sanitized.isEmpty()) return false;
-    if (launcher && launcher->open(QUrl(sanitized))) return true;
-    if (clipboard) clipboard->setText(sanitized);
-    return false;
-}
-
-bool openDownloadUrl(const QString& url) {
-    auto& registry = PluginRegistry::instance();
-    return openDownloadUrl(url, registry.urlLauncher(), registry.clipboard());
 }

@@ -8,9 +8,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class Clipboard;
 class DetachedProcess;
-class UrlLauncher;
 
 // Applies a release: fetches its package and hands it to the system.
 class UpdateApplier {
@@ -53,8 +51,3 @@ std::shared_ptr<UpdateApplier> defaultUpdateApplier();
 
 // Starts the system's "open" command ("xdg-open" on Linux) on the file, detached.
 QCoro::Task<void> installDownloadedPackage(DetachedProcess* processes, QString filePath);
-
-// Opens an acceptable download URL in the browser; when that fails, puts it on the clipboard.
-// True only when the browser opened it.
-bool openDownloadUrl(const QString& url, UrlLauncher* launcher, Clipboard* clipboard);
-bool openDownloadUrl(const QString& url);

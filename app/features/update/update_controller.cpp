@@ -2,11 +2,10 @@
 
 #include "core/app_version.h"
 #include "core/async.h"
-#include "features/inbox/notification_inbox.h"
 #include "features/update/update_applier.h"
 #include "features/update/update_apply_exception.h"
-#include "features/update/update_download_url.h"
 #include "features/update/version_service.h"
+#include "services/update_download_url.h"
 
 #include <QPointer>
 
@@ -102,16 +101,6 @@ void UpdateController::applyLatest() {
 
 void UpdateController::releaseAnnounced(const QString& platform) {
     if (releaseAnnouncementConcernsUs(platform)) async::detached(recheck());
-}
-
-UpdateController& appUpdateController() {
-    static UpdateController* controller = new UpdateController(
-        defaultUpdateApplier(),
-        [](std::optional<ReleaseInfo> release) -> QCoro::Task<void> {
-            co_await appInbox().refresh(std::move(release));
-        },
-        [] { return std::make_shared<VersionService>(); });
-    return *controller;
 }
 
 bool releaseAnnouncementConcernsUs(const QString& platform) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/update/version_check.h"
+#include "services/version_check.h"
 
 #include <QObject>
 #include <QString>
@@ -14,8 +14,9 @@ class UpdateApplier;
 class VersionService;
 
 // The latest answer of the version check, whether the player has put off the offered soft
-// update, and the progress of an update being applied. One process-wide instance
-// (appUpdateController); the update gate, the banners and the inbox observe it.
+// update, and the progress of an update being applied. One process-wide instance, made by the
+// program's root, which tells the inbox of the offered release; the update gate, the banners and
+// the inbox observe it.
 class UpdateController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -78,9 +79,6 @@ private:
     std::optional<double> m_progress;
     std::optional<QString> m_applyError;
 };
-
-// The process-wide controller, made on first use.
-UpdateController& appUpdateController();
 
 // A realtime announcement of a release for this platform ("" or equal, in any case) asks for a
 // new check.

@@ -1,8 +1,8 @@
 #include "features/update/update_panel_state.h"
 
 #include "core/async.h"
-#include "features/update/update_download_url.h"
-#include "features/update/update_strings.h"
+#include "l10n/update_strings.h"
+#include "services/update_download_url.h"
 
 UpdatePanelState::UpdatePanelState(QObject* parent) : QObject(parent) {}
 

@@ -4,19 +4,13 @@
 #include "core/app_version.h"
 #include "core/bounded_json.h"
 #include "core/http_client.h"
-#include "features/update/update_download_url.h"
 #include "services/json_record_fields.h"
+#include "services/update_download_url.h"
 
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
 namespace fields = JsonRecordFields;
-
-QString ReleaseInfo::notesFor(const QString& languageCode) const {
-    if (languageCode == QLatin1String("tr") && !notesTr.isEmpty()) return notesTr;
-    if (!notesEn.isEmpty()) return notesEn;
-    return notesTr;
-}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "build_config.h"
-#include "features/update/version_check.h"
+#include "services/version_check.h"
 
 #include <QString>
 #include <chrono>

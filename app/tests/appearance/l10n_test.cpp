@@ -163,9 +163,11 @@ private slots:
     void sentencesWithCountsAndNames() {
         AppLocalizations localizations(nullptr);
         localizations.setSystemLanguages({QStringLiteral("de-DE")});
-        services::OpponentHistoryStats one{QStringLiteral("guest_34834239"), 1, 1, 0, 0, 0};
-        services::OpponentHistoryStats twelve{QStringLiteral("ana"), 12, 5, 4, 3, 0};
-        services::OpponentHistoryStats bot{QStringLiteral("Bot"), 2, 0, 2, 0, 0};
+        // key, id, bot level, name, games, wins, losses, draws, rating change
+        const protocol::OpponentStats one{
+            "", std::nullopt, std::nullopt, "guest_34834239", 1, 1, 0, 0, 0};
+        const protocol::OpponentStats twelve{"", std::nullopt, std::nullopt, "ana", 12, 5, 4, 3, 0};
+        const protocol::OpponentStats bot{"", std::nullopt, std::nullopt, "Bot", 2, 0, 2, 0, 0};
         services::UserRating blitz{QStringLiteral("blitz"), 1510, 3, true, 0};
         const auto shown = [&] {
             return QStringList{

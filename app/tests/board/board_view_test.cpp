@@ -2,12 +2,12 @@
 // the real rules library through the board adapter, as a game would feed it.
 #include "board_fixture.h"
 #include "chess/board_adapter.h"
-#include "features/game/widgets/board_view_state_value.h"
-#include "features/game/widgets/board_view_states.h"
-#include "features/game/widgets/chess_board_state.h"
-#include "features/game/widgets/typed_move.h"
 #include "l10n/app_localizations.h"
 #include "services/castling_move_targets.h"
+#include "widgets/board/board_view_state_value.h"
+#include "widgets/board/board_view_states.h"
+#include "widgets/board/chess_board_state.h"
+#include "widgets/board/typed_move.h"
 #include "widgets/game_motion.h"
 
 #include <QAccessible>

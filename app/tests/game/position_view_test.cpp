@@ -2,9 +2,9 @@
 // position beside the live game, against the real engine.
 #include "features/game/game_board_state.h"
 #include "features/game/game_controller.h"
-#include "features/game/position_viewer.h"
 #include "game_test_support.h"
 #include "services/analysis_engine_io.h"
+#include "services/position_viewer.h"
 #include "support/wait_for.h"
 
 #include <QTest>

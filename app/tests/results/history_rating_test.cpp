@@ -109,7 +109,26 @@ private slots:
         GameHistoryService history;
         const auto opponents =
             waitForTask(history.fetchOpponents(QStringLiteral("t"), server.base()));
-        QCOMPARE(opponents, (QList<OpponentHistoryStats>{{"ada", 3, 2, 0, 1, -4}}));
+        // key, id, bot level, name, games, wins, losses, draws, rating change
+        const protocol::OpponentStats ada{"k", std::nullopt, 2, "ada", 3, 2, 0, 1, -4};
+        QCOMPARE(opponents, QList<protocol::OpponentStats>{ada});
+    }
+
+    // The opponent records as the service writes them read back as the same records: an
+    // account (its 64-bit id goes as a string), a bot level, a deleted account's name.
+    void opponentRecordsReadAsTheServiceWritesThem() {
+        const QList<protocol::OpponentStats> written{
+            {"user:4294967301", 4294967301LL, std::nullopt, "ada", 5, 2, 2, 1, -7},
+            {"bot:3", std::nullopt, 3, "Bot", 1, 0, 1, 0, 0},
+            {"name:Deleted player", std::nullopt, std::nullopt, "Deleted player", 2, 0, 0, 2, 0}};
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& stats : written)
+            list.push_back(protocol::toJson(stats));
+        JsonReplyServer server;
+        server.replies["/api/v1/me/opponents"] = {
+            200, QByteArray::fromStdString(nlohmann::ordered_json{{"opponents", list}}.dump())};
+        GameHistoryService history;
+        QCOMPARE(waitForTask(history.fetchOpponents(QStringLiteral("t"), server.base())), written);
     }
 
     // Each row: the reply to "me/games" or "me/ratings", and the failure text expected, or ""

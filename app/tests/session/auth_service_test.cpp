@@ -1,6 +1,7 @@
 #include "core/async.h"
 #include "fake_game_service.h"
 #include "features/auth/account_auth_service.h"
+#include "features/auth/account_session.h"
 #include "platform/app_directories.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
@@ -67,22 +68,11 @@ QJsonObject claimsOf(const QString& token) {
         .object();
 }
 
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AuthException& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 template <typename T> QString failureOf(QCoro::Task<T> task) {
     try {
         waitForTask(std::move(task));
     } catch (...) {
-        return errorText(std::current_exception());
+        return failureText(std::current_exception());
     }
     return QStringLiteral("(no failure)");
 }
@@ -188,7 +178,7 @@ private slots:
             QVERIFY(pair.access == QLatin1String("h.p.s"));
             QCOMPARE(pair.username.value_or(QString()), username);
         } catch (...) {
-            QCOMPARE(errorText(std::current_exception()), failure);
+            QCOMPARE(failureText(std::current_exception()), failure);
         }
     }
 

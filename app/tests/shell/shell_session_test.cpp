@@ -219,6 +219,51 @@ private slots:
                  "Bearer " + f->account->accessToken().value_or(QString()).toUtf8());
     }
 
+    // The settings' account card for each kind of session: its line, the name and account
+    // actions of a registered player, or the sign-in buttons with the one to press first filled.
+    void settingsAccountCardByMode_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("createAccountKind");
+        QTest::addColumn<QString>("signInKind");
+        QTest::newRow("none") << "none"
+                              << "Sign in or create an account to sync preferences across devices."
+                              << "outlined"
+                              << "filled";
+        QTest::newRow("guest")
+            << "guest"
+            << "You are playing as a guest. Create an account to keep your rating permanently."
+            << "filled"
+            << "outlined";
+        QTest::newRow("registered") << "registered"
+                                    << "You are signed in with a full account."
+                                    << "outlined"
+                                    << "outlined";
+    }
+    void settingsAccountCardByMode() {
+        QFETCH(QString, mode);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, createAccountKind);
+        QFETCH(QString, signInKind);
+        if (mode == QLatin1String("guest")) {
+            waitForTask(f->account->adoptGuestSession(FakeGameService::jwtFor("g1", true, 900)));
+            f->session->refresh();
+        } else if (mode == QLatin1String("registered")) {
+            signIn();
+        }
+        SettingsScreenState state;
+        state.setSession(f->session.get());
+        QCOMPARE(state.accountMode(), mode);
+        QCOMPARE(state.accountSubtitle(), subtitle);
+        const bool registered = mode == QLatin1String("registered");
+        QCOMPARE(state.registered(), registered);
+        QCOMPARE(state.offersSignIn(), !registered);
+        QCOMPARE(state.createAccountKind(), createAccountKind);
+        QCOMPARE(state.signInKind(), signInKind);
+        if (registered) QCOMPARE(state.accountName(), QStringLiteral("kim"));
+        QVERIFY(state.accountActionsEnabled());
+    }
+
     // Without a session, a cancelled sign-in asks the service for nothing.
     void cancelledSignInFetchesNothing() {
         SettingsScreenState settingsState;

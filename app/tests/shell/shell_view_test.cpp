@@ -1,3 +1,6 @@
+#include "features/update/update_applier.h"
+#include "features/update/update_controller.h"
+#include "features/update/version_service.h"
 #include "l10n/app_localizations.h"
 #include "shell_fixture.h"
 #include "support/view_pictures.h"
@@ -19,6 +22,8 @@ class ShellViewTest : public QObject {
     std::unique_ptr<ShellFixture> f;
     std::unique_ptr<ShellRouteObserver> observer;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    // The updater the shell is given, if any.
+    std::unique_ptr<UpdateController> updates;
     QList<QQmlError> warnings;
     QQuickWindow* window = nullptr;
 
@@ -31,7 +36,8 @@ class ShellViewTest : public QObject {
         engine->setInitialProperties({{"observer", QVariant::fromValue(observer.get())},
                                       {"session", QVariant::fromValue(f->session.get())},
                                       {"settings", QVariant::fromValue(f->settings.get())},
-                                      {"initialRoute", route}});
+                                      {"initialRoute", route},
+                                      {"updates", QVariant::fromValue(updates.get())}});
         engine->loadData(QStringLiteral(R"(
             import QtQuick
             import QtQuick.Controls
@@ -42,6 +48,7 @@ class ShellViewTest : public QObject {
                 required property AccountSession session
                 required property AppSettings settings
                 required property string initialRoute
+                required property UpdateController updates
                 width: %1; height: %2; visible: true
                 color: Theme.colors.surface
                 AppShell {
@@ -51,6 +58,7 @@ class ShellViewTest : public QObject {
                     session: window.session
                     settings: window.settings
                     initialRoute: window.initialRoute
+                    updates: window.updates
                 }
             })")
                              .arg(width)
@@ -84,6 +92,7 @@ private slots:
     }
     void cleanup() {
         engine.reset();
+        updates.reset();
         AppThemeObject::instance()->bindSettings(nullptr);
         AppLocalizations::instance()->bindSettings(nullptr);
         observer.reset();
@@ -109,6 +118,34 @@ private slots:
         QCOMPARE(observer->routeNames(), (QStringList{"/home", "/game"}));
         go(QStringLiteral("/home"));
         QCOMPARE(observer->routeNames(), (QStringList{"/home"}));
+    }
+
+    // The game screen's way back: the navigator pops what is above home.
+    void gameLeavesForHome() {
+        load(1280, 800);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        go(QStringLiteral("/game"));
+        QQuickItem* game = nullptr;
+        QTRY_VERIFY((game = find("gameScreen")) != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(game, "leave"));
+        QTRY_COMPARE(observer->routeNames(), (QStringList{"/home"}));
+    }
+
+    // A release the game screen hears announced reaches the updater, which checks again.
+    void gameScreenPassesAnnouncedReleasesOn() {
+        const auto checks = std::make_shared<int>(0);
+        updates = std::make_unique<UpdateController>(
+            defaultUpdateApplier(), nullptr, [checks, base = f->service.base()] {
+                ++*checks;
+                return std::make_shared<VersionService>(base);
+            });
+        load(1280, 800);
+        QTRY_COMPARE(observer->currentRoute(), QStringLiteral("/home"));
+        go(QStringLiteral("/game"));
+        QQuickItem* game = nullptr;
+        QTRY_VERIFY((game = find("gameScreen")) != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(game, "releaseAnnounced", Q_ARG(QString, QString())));
+        QTRY_COMPARE(*checks, 1);
     }
 
     // The name a screen reader gives the item that has the keyboard focus.

@@ -6,6 +6,7 @@
 #include "platform/private_folder.h"
 #include "platform/url_launcher.h"
 #include "raw_http_server.h"
+#include "services/update_download_url.h"
 #include "support/wait_for.h"
 
 #include <QDir>

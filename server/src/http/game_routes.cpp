@@ -67,19 +67,6 @@ Json gameRecord(const PlayerGame& row) {
     return record;
 }
 
-Json opponentEntry(const OpponentStats& stats) {
-    return Json{
-        {"opponent_key", stats.key.toStdString()},
-        {"opponent_id", stats.opponentId ? Json(std::to_string(*stats.opponentId)) : Json(nullptr)},
-        {"opponent_name", stats.opponentName.toStdString()},
-        {"bot_level", nullable(stats.botLevel)},
-        {"games", stats.games},
-        {"wins", stats.wins},
-        {"losses", stats.losses},
-        {"draws", stats.draws},
-        {"rating_delta_sum", stats.ratingDeltaSum}};
-}
-
 ServiceResponse uploadAnswer(const QString& id, const QString& clientGameId, bool duplicate) {
     return ServiceResponse::json(200, Json{{"id", id.toStdString()},
                                            {"client_game_id", clientGameId.toStdString()},
@@ -179,9 +166,9 @@ void addGameRoutes(GameService& service, HttpServer& http) {
                     auto limit = Api::limit(request);
                     if (auto* refused = std::get_if<ServiceResponse>(&limit)) return *refused;
                     Json opponents = Json::array();
-                    for (const OpponentStats& stats : storage.games.opponentsOf(
+                    for (const protocol::OpponentStats& stats : storage.games.opponentsOf(
                              std::get<Account>(caller).id, std::get<int>(limit)))
-                        opponents.push_back(opponentEntry(stats));
+                        opponents.push_back(protocol::toJson(stats));
                     return ServiceResponse::json(200, Json{{"opponents", opponents}});
                 });
 }

@@ -163,7 +163,7 @@ qint64 GameStore::uploadCount(qint64 uploaderId) {
         .toLongLong();
 }
 
-std::vector<OpponentStats> GameStore::opponentsOf(qint64 userId, int limit) {
+std::vector<protocol::OpponentStats> GameStore::opponentsOf(qint64 userId, int limit) {
     // One row per game from the player's side, then one per opponent: an account, a bot level,
     // or the name a deleted account left. Most recently met first, as in the history.
     const QString side =
@@ -187,20 +187,20 @@ std::vector<OpponentStats> GameStore::opponentsOf(qint64 userId, int limit) {
                  side.arg(QStringLiteral("black"), QStringLiteral("white"), QStringLiteral("0-1"),
                           QStringLiteral("1-0")));
     QSqlQuery q = m_db.exec(sql, {deletedPlayerName(), userId, deletedPlayerName(), userId, limit});
-    std::vector<OpponentStats> list;
+    std::vector<protocol::OpponentStats> list;
     while (q.next()) {
-        OpponentStats stats;
+        protocol::OpponentStats stats;
         stats.opponentId = readId(q.value(0));
         stats.botLevel = readInt(q.value(1));
         if (stats.opponentId) {
-            stats.key = QStringLiteral("user:%1").arg(*stats.opponentId);
-            stats.opponentName = q.value(3).toString();
+            stats.key = "user:" + std::to_string(*stats.opponentId);
+            stats.opponentName = q.value(3).toString().toStdString();
         } else if (stats.botLevel) {
-            stats.key = QStringLiteral("bot:%1").arg(*stats.botLevel);
-            stats.opponentName = QStringLiteral("Bot");
+            stats.key = "bot:" + std::to_string(*stats.botLevel);
+            stats.opponentName = "Bot";
         } else {
-            stats.opponentName = q.value(2).toString();
-            stats.key = QStringLiteral("name:") + stats.opponentName;
+            stats.opponentName = q.value(2).toString().toStdString();
+            stats.key = "name:" + stats.opponentName;
         }
         stats.games = q.value(4).toInt();
         stats.wins = q.value(5).toInt();

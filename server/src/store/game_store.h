@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "protocol/opponent_stats.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,19 +43,6 @@ struct PlayerGame {
     QString opponentName; // username, "Bot level N", or the name left by a deleted account
 };
 
-// Per-opponent totals of one account.
-struct OpponentStats {
-    QString key; // "user:<id>", "bot:<level>" or "name:<name>"
-    std::optional<qint64> opponentId;
-    std::optional<int> botLevel;
-    QString opponentName;
-    int games = 0;
-    int wins = 0;
-    int losses = 0;
-    int draws = 0;
-    int ratingDeltaSum = 0;
-};
-
 // Finished games, written once by whoever ends a game (the realtime service for online games,
 // the offline upload for bot games played on the client) and read by history and opponents.
 class GameStore {
@@ -78,7 +66,8 @@ public:
     // The game with this id when `userId` played in it; nothing otherwise.
     std::optional<PlayerGame> gameOf(qint64 userId, const QString& id);
     // `userId`'s opponents, most recently met first, totalled by the database.
-    std::vector<OpponentStats> opponentsOf(qint64 userId, int limit);
+    // Per-opponent totals of one account.
+    std::vector<protocol::OpponentStats> opponentsOf(qint64 userId, int limit);
 
     // For an account being deleted: its games against bots go; in games against people its
     // side loses the account and its name.

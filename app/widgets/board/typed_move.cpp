@@ -1,4 +1,4 @@
-#include "features/game/widgets/typed_move.h"
+#include "widgets/board/typed_move.h"
 
 #include <QRegularExpression>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "features/game/widgets/chess_board_state.h"
+#include "widgets/board/chess_board_state.h"
 
 #include "chess/board_adapter.h"
 

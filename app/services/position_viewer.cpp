@@ -1,4 +1,4 @@
-#include "features/game/position_viewer.h"
+#include "services/position_viewer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/update/update_strings.h"
+#include "l10n/update_strings.h"
 
 const UpdateStrings& UpdateStrings::forLanguage(const QString& languageCode) {
     static const UpdateStrings english{

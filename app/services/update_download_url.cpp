@@ -1,4 +1,8 @@
-#include "features/update/update_download_url.h"
+#include "services/update_download_url.h"
+
+#include "platform/clipboard.h"
+#include "platform/plugin_registry.h"
+#include "platform/url_launcher.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -53,3 +57,16 @@ bool isPublicHttpDownloadUrl(const QString& text) {
 }
 
 } // namespace UpdateDownloadUrl
+
+bool openDownloadUrl(const QString& url, UrlLauncher* launcher, Clipboard* clipboard) {
+    const QString sanitized = UpdateDownloadUrl::sanitizeDownloadUrl(url);
+    if (sanitized.isEmpty()) return false;
+    if (launcher && launcher->open(QUrl(sanitized))) return true;
+    if (clipboard) clipboard->setText(sanitized);
+    return false;
+}
+
+bool openDownloadUrl(const QString& url) {
+    auto& registry = PluginRegistry::instance();
+    return openDownloadUrl(url, registry.urlLauncher(), registry.clipboard());
+}

@@ -1,4 +1,4 @@
-#include "features/game/widgets/board_view_states.h"
+#include "widgets/board/board_view_states.h"
 
 namespace {
 

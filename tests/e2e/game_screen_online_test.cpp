@@ -4,27 +4,20 @@
 // through the names a screen reader announces.
 #include "features/game/game_controller.h"
 #include "features/game/game_screen_services.h"
+#include "gamescreen/screen_window.h"
 #include "platform/app_directories.h"
-#include "screen_window.h"
+#include "server_fixture.h"
 #include "services/auth_service.h"
 #include "services/cookie_client.h"
 #include "services/settings/app_settings.h"
 #include "support/memory_secure_store.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace screen;
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // A guest's game screen in a window, over the service at `base`.
 struct GuestScreen {
@@ -59,27 +52,18 @@ struct GuestScreen {
 class GameScreenOnlineTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_data;
-    QProcess m_server;
-    quint16 m_port = 0;
+    ServerProcess m_server;
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()); }
 
 private slots:
     void initTestCase() {
         QAccessible::setActive(true);
-        m_port = freePort();
-        m_server.start(BREVANE_SERVER_PATH,
-                       {"--port", QString::number(m_port), "--data-dir", m_data.path()});
-        QVERIFY(m_server.waitForReadyRead(10000));
-    }
-    void cleanupTestCase() {
-        m_server.kill();
-        m_server.waitForFinished();
+        QVERIFY(m_server.start());
     }
 
     void aGameAgainstTheServiceBotThroughTheScreen() {
-        GuestScreen guest(base(), m_port);
+        GuestScreen guest(base(), m_server.port());
         ScreenWindow& screen = *guest.screen;
         GameScreenState& state = guest.state;
         QVERIFY(QTest::qWaitForWindowExposed(screen.window));
@@ -126,7 +110,7 @@ private slots:
     // Before both sides have moved the game can be called off: it ends as aborted, unrated,
     // and "Abort" goes away.
     void abortBeforeBothHaveMoved() {
-        GuestScreen guest(base(), m_port);
+        GuestScreen guest(base(), m_server.port());
         QVERIFY(QTest::qWaitForWindowExposed(guest.window()));
         guest.state.open();
         QTRY_VERIFY_WITH_TIMEOUT(accessible(guest.window(), "Find a match"), 15000);

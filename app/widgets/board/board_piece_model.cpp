@@ -1,4 +1,4 @@
-#include "features/game/widgets/board_piece_model.h"
+#include "widgets/board/board_piece_model.h"
 
 #include <QChar>
 #include <cctype>

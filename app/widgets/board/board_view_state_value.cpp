@@ -1,4 +1,4 @@
-#include "features/game/widgets/board_view_state_value.h"
+#include "widgets/board/board_view_state_value.h"
 
 #include "chess/square.h"
 

@@ -61,7 +61,7 @@ QByteArray releaseFile(int minBuild) {
 } // namespace
 
 // The result screens, the update gate and banner and the inbox as the player sees them,
-// offscreen, over brevane-server. Pictures go to <build>/app/tests/resultscreens/screenshots.
+// offscreen, over brevane-server. Pictures go to <build>/tests/e2e/screenshots.
 // Any QML warning fails.
 class ResultViewsTest : public QObject {
     Q_OBJECT

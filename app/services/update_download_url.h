@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class Clipboard;
+class UrlLauncher;
+
 // Which download URLs from the service may be used at all: public http(s) addresses only.
 namespace UpdateDownloadUrl {
 
@@ -13,3 +16,8 @@ bool isPublicHttpDownloadUrl(const QString& text);
 bool isBlockedHost(const QString& host);
 
 } // namespace UpdateDownloadUrl
+
+// Opens an acceptable download URL in the browser; when that fails, puts it on the clipboard.
+// True only when the browser opened it.
+bool openDownloadUrl(const QString& url, UrlLauncher* launcher, Clipboard* clipboard);
+bool openDownloadUrl(const QString& url);

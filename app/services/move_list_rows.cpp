@@ -1,4 +1,4 @@
-#include "features/game/move_list_rows.h"
+#include "services/move_list_rows.h"
 
 #include "services/game_presentation.h"
 #include "services/spoken_move.h"

@@ -1,4 +1,4 @@
-#include "features/game/widgets/board_square_model.h"
+#include "widgets/board/board_square_model.h"
 
 int BoardSquareModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 64;

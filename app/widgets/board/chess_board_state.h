@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/game/widgets/board_piece_model.h"
-#include "features/game/widgets/board_square_model.h"
-#include "features/game/widgets/board_view_state_value.h"
-#include "features/game/widgets/typed_move.h"
+#include "widgets/board/board_piece_model.h"
+#include "widgets/board/board_square_model.h"
+#include "widgets/board/board_view_state_value.h"
+#include "widgets/board/typed_move.h"
 
 #include <QColor>
 #include <QObject>
