@@ -43,14 +43,14 @@ private slots:
         QCOMPARE(state.errorText(), QString());
         QCOMPARE(state.games().size(), 1);
         const QVariantMap game = row(state.gameRows(), 0);
-        QVERIFY2(game["title"].toString().endsWith(QStringLiteral(" · Loss")),
-                 qPrintable(game["title"].toString()));
+        // The service's bot is named as on the game screen.
+        QCOMPARE(game["title"].toString(), QStringLiteral("Brevane Bot · Loss"));
         QVERIFY2(game["subtitle"].toString().endsWith(QStringLiteral("bot 3")),
                  qPrintable(game["subtitle"].toString()));
         QCOMPARE(game["trailing"].toString(), QStringLiteral("—"));
         QCOMPARE(state.opponents().size(), 1);
         const QVariantMap opponent = row(state.opponentRows(), 0);
-        QCOMPARE(opponent["title"].toString(), state.games().first().opponentName);
+        QCOMPARE(opponent["title"].toString(), QStringLiteral("Brevane Bot"));
         QCOMPARE(opponent["subtitle"].toString(), QStringLiteral("1 games · 0W 1L 0D"));
         QCOMPARE(opponent["trailing"].toString(), QStringLiteral("0"));
         // The queue was emptied by the upload.
