@@ -474,10 +474,7 @@ void OnlineGameSession::applyState(const WsGameState& state, std::optional<qint6
 
 void OnlineGameSession::syncBoardFromServer(const QString& fen, const QStringList& moves) {
     chess::Game& game = *m_live.game;
-    const auto sameFen = [&game, target = fen.trimmed()] {
-        return QString::fromStdString(game.fen()).trimmed() == target;
-    };
-    if (sameFen()) {
+    if (sameFenAs(game, fen)) {
         m_serverMoves = moves;
         m_live.recomputeState();
         return;
@@ -486,7 +483,7 @@ void OnlineGameSession::syncBoardFromServer(const QString& fen, const QStringLis
         std::equal(m_serverMoves.begin(), m_serverMoves.end(), moves.begin())) {
         if (const auto next = game.findMove(moves.last().toStdString())) {
             const bool capture = next->isCapture();
-            if (game.makeMove(*next) && sameFen()) {
+            if (game.makeMove(*next) && sameFenAs(game, fen)) {
                 m_live.recomputeState();
                 m_serverMoves = moves;
                 m_live.moveMade(capture ? MoveSoundKind::capture : MoveSoundKind::move);
