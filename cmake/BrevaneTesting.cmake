@@ -7,7 +7,9 @@
 # POSTGRES tests of the game service run twice: as they are, on SQLite (label "sqlite"), and as
 # <name>_pg beside a private PostgreSQL server (scripts/with-postgres, label "pg"), which their
 # services then keep their data on. ONLY_POSTGRES tests run the second way only. Without
-# PostgreSQL installed the "pg" runs are skipped.
+# PostgreSQL installed the "pg" runs are skipped. The common headers come precompiled, of the
+# kind that the libraries linked decide (cmake/BrevaneCommonHeaders.cmake).
+include(BrevaneCommonHeaders)
 function(brevane_add_test name)
   cmake_parse_arguments(ARG "KEYRING;POSTGRES;ONLY_POSTGRES" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -15,6 +17,13 @@ function(brevane_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/app/tests")
   brevane_warnings(${name})
+  if("brevane_app" IN_LIST ARG_LIBS OR "brevane_plugins" IN_LIST ARG_LIBS)
+    brevane_common_headers(${name} app)
+  elseif("brevane_server_core" IN_LIST ARG_LIBS)
+    brevane_common_headers(${name} server)
+  else()
+    brevane_common_headers(${name} core)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -291,7 +291,10 @@ private slots:
         for (int i = 0; i < 40; ++i)
             QVERIFY(game.game.makeMove(std::string_view(cycle[i % 4])));
         game.notes.resize(40);
-        game.notes[5].comments.push_back(std::string(30, 'x') + " " + std::string(30, 'y'));
+        // Joined by QByteArray: GCC 12 reports a false out-of-bounds write in std::string's
+        // inlined operator+ on temporaries when the standard headers come precompiled.
+        game.notes[5].comments.push_back(
+            (QByteArray(30, 'x') + ' ' + QByteArray(30, 'y')).toStdString());
         const std::string text = chess::writePgn(game);
         checkLineLengths(text);
         QVERIFY(std::count(text.begin(), text.end(), '\n') > 10);
