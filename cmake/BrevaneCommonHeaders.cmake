@@ -14,7 +14,8 @@
 # into an error, so a program whose options do not match its kind fails to build rather than
 # quietly parsing everything again. Qt Test is left out on purpose: its headers test
 # QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, which Qt defines per folder.
-# BREVANE_PRECOMPILED_HEADERS=OFF turns all of this off.
+# The programs are tests, so the header is made with the tests' own options
+# (BREVANE_TEST_CODE_FLAGS). BREVANE_PRECOMPILED_HEADERS=OFF turns all of this off.
 set(brevane_common_headers_core
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <functional>
     <limits> <memory> <optional> <random> <stdexcept> <string> <string_view> <thread>
@@ -59,6 +60,7 @@ function(brevane_common_headers target kind)
     target_link_libraries(${holder} PRIVATE ${brevane_common_headers_${kind}_links})
     target_precompile_headers(${holder} PRIVATE ${brevane_common_headers_${kind}})
     brevane_warnings(${holder})
+    brevane_test_code_options(${holder})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()

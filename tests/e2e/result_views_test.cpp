@@ -151,6 +151,7 @@ class ResultViewsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        viewtest::holdStill();
         QVERIFY(m_server.start());
         writeDataFile(m_server, "announcements.json",
                       R"([{"id":"cup","title_en":"Spring cup this Saturday","title_tr":"Bahar )"
@@ -415,8 +416,7 @@ private slots:
                 if (QQuickItem* found = firstRow(child)) return found;
             return nullptr;
         };
-        QTRY_VERIFY(firstRow(window->contentItem()));
-        QTest::qWait(600); // the list's entrance has ended
+        QTRY_VERIFY(firstRow(window->contentItem())); // in place at once: motion is held still
         click(firstRow(window->contentItem()));
         QTRY_VERIFY(findObject("reviewState"));
         QObject* review = findObject("reviewState");

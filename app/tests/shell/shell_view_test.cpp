@@ -82,6 +82,7 @@ class ShellViewTest : public QObject {
     void shoot(const QString& name) { viewtest::shoot(window, name); }
 
 private slots:
+    void initTestCase() { viewtest::holdStill(); }
     void init() {
         f = std::make_unique<ShellFixture>();
         observer = std::make_unique<ShellRouteObserver>();

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <functional>
 
+#include "platform/reduced_motion.h"
+#include "widgets/game_motion.h"
+
 // What the view tests read off a window and the pictures they leave for review.
 namespace viewtest {
 
@@ -23,10 +26,20 @@ inline QStringList shownTexts(QQuickWindow* window) {
     return shown;
 }
 
-// Saves the window as screenshots/<name>.png in the test's working folder, once the entrance
-// animations have ended.
+// Motion as a player who turned animations off has it: pages, entrances and transitions are in
+// place at once, so a picture waits for none of them. Call before the window is made.
+inline void holdStill() {
+    struct StillMotion : ReducedMotion {
+        bool reduceMotion() const override { return true; }
+    };
+    static StillMotion still;
+    GameMotion::instance()->setSource(&still);
+}
+
+// Saves the window as screenshots/<name>.png in the test's working folder, once what was changed
+// last has been drawn (see holdStill).
 inline void shoot(QQuickWindow* window, const QString& name) {
-    QTest::qWait(600);
+    QTest::qWait(50);
     QDir().mkpath(QStringLiteral("screenshots"));
     window->grabWindow().save(QStringLiteral("screenshots/%1.png").arg(name));
 }
