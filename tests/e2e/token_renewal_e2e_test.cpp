@@ -30,10 +30,16 @@ class TokenRenewalE2eTest : public QObject {
     int refreshesSeen() { return int(m_server.output().count("POST /api/v1/refresh ")); }
     // Waits until the service refuses the session's token as expired ("exp" is in whole seconds).
     static void letTheTokenExpire() { QTest::qWait(2100); }
-    // The service's stored preferences, read with a token the service accepts.
+    // The service's stored preferences, read with a token the service accepts. A token here
+    // lasts a second, so one handed out may expire on its way: then a fresh one is asked for.
     QJsonObject servicePreferences() {
-        const auto token = waitForTask(m_account->currentToken());
-        return m_server.get("/api/v1/me/preferences", token.value_or(QString())).object();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto token = waitForTask(m_account->currentToken());
+            const HttpReply reply =
+                m_server.get("/api/v1/me/preferences", token.value_or(QString()));
+            if (reply.status != 401) return reply.object();
+        }
+        return {};
     }
     void setServiceBotLevel(int level) {
         const auto token = waitForTask(m_account->currentToken()).value_or(QString());
