@@ -1,13 +1,15 @@
 # brevane_check_app_layers(<app folder> <result variable>)
 #
-# Keeps the App's includes running one way: features -> services -> core. Sets <result variable>
-# to the list of offending includes, each as "file: include", empty when there are none:
-# - nothing in core/ or platform/ includes a module of services/, features/, theme/, l10n/ or
-#   widgets/, nor the root (app_root.h, app_bootstrap.h);
-# - nothing in services/ includes features/, theme/, l10n/ or widgets/, nor the root;
-# - no feature includes the root, nor another feature: what two features share lives below them
-#   (services/, widgets/, l10n/), except the account session (features/auth), which every feature
-#   may use.
+# Keeps the App's includes running one way: shell -> features -> services -> core. Sets <result
+# variable> to the list of offending includes, each as "file: include", empty when there are none:
+# - nothing in core/ or platform/ includes a module of services/, features/, theme/, l10n/,
+#   widgets/ or shell/, nor the root (app_root.h, app_bootstrap.h);
+# - nothing in services/ includes features/, theme/, l10n/, widgets/ or shell/, nor the root;
+# - nothing in widgets/, theme/ or l10n/ includes features/ or shell/, nor the root;
+# - no feature includes the shell (shell/: the window, the navigation and the routes that build
+#   every feature's screen), the root, nor another feature: what two features share lives below
+#   them (services/, widgets/, l10n/), except the account session (features/auth), which every
+#   feature may use.
 # Q_MOC_INCLUDE lines count as includes. Tests are not part of the App and are not checked.
 #
 # Run as a script (cmake -DAPP_DIR=<app folder> -P BrevaneAppLayers.cmake) it prints the
@@ -15,10 +17,13 @@
 function(brevane_check_app_layers app_dir result_var)
   set(root_headers "app_root\\.h|app_bootstrap\\.h")
   set(rules
-      "core|services/|features/|theme/|l10n/|widgets/|${root_headers}"
-      "platform|services/|features/|theme/|l10n/|widgets/|${root_headers}"
-      "services|features/|theme/|l10n/|widgets/|${root_headers}"
-      "features|${root_headers}")
+      "core|services/|features/|theme/|l10n/|widgets/|shell/|${root_headers}"
+      "platform|services/|features/|theme/|l10n/|widgets/|shell/|${root_headers}"
+      "services|features/|theme/|l10n/|widgets/|shell/|${root_headers}"
+      "widgets|features/|shell/|${root_headers}"
+      "theme|features/|shell/|${root_headers}"
+      "l10n|features/|shell/|${root_headers}"
+      "features|shell/|${root_headers}")
   set(offences "")
   foreach(rule IN LISTS rules)
     string(FIND "${rule}" "|" bar)
@@ -63,7 +68,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED APP_DIR)
   brevane_check_app_layers("${APP_DIR}" offences)
   if(offences)
     list(JOIN offences "\n  " text)
-    message(FATAL_ERROR "Includes against the App's layering (features -> services -> core):\n  ${text}")
+    message(FATAL_ERROR "Includes against the App's layering (shell -> features -> services -> core):\n  ${text}")
   endif()
   message(STATUS "The App's includes run one way.")
 endif()
