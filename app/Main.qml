@@ -48,7 +48,7 @@ ApplicationWindow {
             Item {
                 id: body
                 property Component shellFiles: Qt.createComponent(
-                    Qt.resolvedUrl("widgets/ProgramShell.qml"), Component.Asynchronous)
+                    Qt.resolvedUrl("shell/ProgramShell.qml"), Component.Asynchronous)
 
                 Page {
                     objectName: "startupProgress"

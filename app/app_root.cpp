@@ -20,7 +20,7 @@
 #include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
 #include "theme/app_fonts.h"
-#include "widgets/shell_route_observer.h"
+#include "shell/shell_route_observer.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>

@@ -41,7 +41,7 @@ class BrevaneApp : public QObject {
     Q_PROPERTY(StartupHandle* startup READ bootstrap CONSTANT)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     // The navigation shell: the route mirror and the session as the screens see it.
-    Q_MOC_INCLUDE("widgets/shell_route_observer.h")
+    Q_MOC_INCLUDE("shell/shell_route_observer.h")
     Q_MOC_INCLUDE("features/auth/account_session.h")
     Q_PROPERTY(ShellRouteObserver* routeObserver READ routeObserver CONSTANT)
     Q_PROPERTY(AccountSession* account READ account CONSTANT)

@@ -9,7 +9,7 @@
 #include "support/gate.h"
 #include "support/view_pictures.h"
 #include "theme/app_theme_object.h"
-#include "widgets/shell_route_observer.h"
+#include "shell/shell_route_observer.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,9 @@ Page {
 
     property AccountSession session
     property var navigator
-    property NotificationInbox inbox
+    // What the shell puts in the top bar before the settings button: the inbox's bell, which
+    // belongs to another feature.
+    property Component topBarAction
 
     background: null
 
@@ -89,8 +91,9 @@ Page {
                         Accessible.name: "Brevane"
                     }
                     Item { Layout.fillWidth: !homeState.showBrand(home.width) }
-                    NotificationBellButton {
-                        inbox: home.inbox
+                    Loader {
+                        active: home.topBarAction !== null
+                        sourceComponent: home.topBarAction
                     }
                     ToolButton {
                         objectName: "homeSettingsButton"

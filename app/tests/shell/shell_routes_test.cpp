@@ -1,5 +1,5 @@
-#include "widgets/app_routes.h"
-#include "widgets/shell_route_observer.h"
+#include "shell/app_routes.h"
+#include "shell/shell_route_observer.h"
 
 #include <QSignalSpy>
 #include <QTest>

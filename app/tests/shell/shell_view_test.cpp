@@ -6,7 +6,7 @@
 #include "support/view_pictures.h"
 #include "support/wait_for.h"
 #include "theme/app_theme_object.h"
-#include "widgets/shell_route_observer.h"
+#include "shell/shell_route_observer.h"
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "widgets/window_placement.h"
+#include "shell/window_placement.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

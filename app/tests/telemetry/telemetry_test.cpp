@@ -6,7 +6,7 @@
 #include "session/fake_game_service.h"
 #include "support/memory_secure_store.h"
 #include "support/test_lifecycle.h"
-#include "widgets/shell_route_observer.h"
+#include "shell/shell_route_observer.h"
 
 #include <QSignalSpy>
 #include <QTest>

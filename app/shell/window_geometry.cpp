@@ -1,4 +1,4 @@
-#include "widgets/window_geometry.h"
+#include "shell/window_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "widgets/window_placement.h"
+#include "shell/window_placement.h"
 
-#include "widgets/window_geometry.h"
+#include "shell/window_geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

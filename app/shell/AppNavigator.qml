@@ -224,8 +224,10 @@ StackView {
         HomeScreen {
             property string routeName
             session: nav.session
-            inbox: nav.inbox
             navigator: nav
+            topBarAction: Component {
+                NotificationBellButton { inbox: nav.inbox }
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "widgets/shell_route_observer.h"
+#include "shell/shell_route_observer.h"
 
 QStringList ShellRouteObserver::routeNames() const {
     QStringList names;

@@ -1,4 +1,4 @@
-#include "widgets/app_routes.h"
+#include "shell/app_routes.h"
 
 #include "build_config.h"
 #include "platform/plugin_registry.h"
