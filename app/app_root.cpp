@@ -19,8 +19,8 @@
 #include "services/offline_game_queue.h"
 #include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
-#include "theme/app_fonts.h"
 #include "shell/shell_route_observer.h"
+#include "theme/app_fonts.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>

@@ -6,10 +6,10 @@
 #include "l10n/app_localizations.h"
 #include "result_screens_fixture.h"
 #include "services/announcement_service.h"
+#include "shell/shell_route_observer.h"
 #include "support/gate.h"
 #include "support/view_pictures.h"
 #include "theme/app_theme_object.h"
-#include "shell/shell_route_observer.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "features/update/update_controller.h"
 #include "features/update/version_service.h"
 #include "l10n/app_localizations.h"
+#include "shell/shell_route_observer.h"
 #include "shell_fixture.h"
 #include "support/view_pictures.h"
 #include "support/wait_for.h"
 #include "theme/app_theme_object.h"
-#include "shell/shell_route_observer.h"
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/reduced_motion.h"
+#include "widgets/game_motion.h"
+
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <functional>
-
-#include "platform/reduced_motion.h"
-#include "widgets/game_motion.h"
 
 // What the view tests read off a window and the pictures they leave for review.
 namespace viewtest {

@@ -4,9 +4,9 @@
 #include "services/settings/app_settings.h"
 #include "services/usage_telemetry.h"
 #include "session/fake_game_service.h"
+#include "shell/shell_route_observer.h"
 #include "support/memory_secure_store.h"
 #include "support/test_lifecycle.h"
-#include "shell/shell_route_observer.h"
 
 #include <QSignalSpy>
 #include <QTest>
