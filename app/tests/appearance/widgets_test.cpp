@@ -1,4 +1,5 @@
 #include "platform/reduced_motion.h"
+#include "support/fixed_reduced_motion.h"
 #include "widgets/game_motion.h"
 
 #include <QAnimationDriver>
@@ -27,18 +28,6 @@ public:
 
 private:
     qint64 m_now = 0;
-};
-
-class FixedReducedMotion : public ReducedMotion {
-public:
-    bool reduceMotion() const override { return m_on; }
-    void set(bool on) {
-        m_on = on;
-        emit reduceMotionChanged();
-    }
-
-private:
-    bool m_on = false;
 };
 
 const char* kEntrances = R"(

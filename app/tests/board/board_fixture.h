@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reduced_motion.h"
+#include "support/fixed_reduced_motion.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -9,18 +9,6 @@
 #include <QStringList>
 #include <QTest>
 #include <memory>
-
-class FixedReducedMotion : public ReducedMotion {
-public:
-    bool reduceMotion() const override { return m_on; }
-    void set(bool on) {
-        m_on = on;
-        emit reduceMotionChanged();
-    }
-
-private:
-    bool m_on = false;
-};
 
 // Collects every warning and critical message (a QML warning fails a view test).
 class WarningCollector {

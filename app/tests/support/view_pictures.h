@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reduced_motion.h"
+#include "support/fixed_reduced_motion.h"
 #include "widgets/game_motion.h"
 
 #include <QDir>
@@ -29,10 +29,8 @@ inline QStringList shownTexts(QQuickWindow* window) {
 // Motion as a player who turned animations off has it: pages, entrances and transitions are in
 // place at once, so a picture waits for none of them. Call before the window is made.
 inline void holdStill() {
-    struct StillMotion : ReducedMotion {
-        bool reduceMotion() const override { return true; }
-    };
-    static StillMotion still;
+    static FixedReducedMotion still;
+    still.set(true);
     GameMotion::instance()->setSource(&still);
 }
 
