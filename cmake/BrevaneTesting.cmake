@@ -39,6 +39,14 @@ function(brevane_add_test name)
   else()
     brevane_common_headers(${name} core)
   endif()
+  # Where no header of the test's declares a QObject, its mocs_compilation.cpp is empty, and
+  # loading the precompiled header would be all of its compile time (about three seconds).
+  set(headers ${ARG_SOURCES})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  if(NOT headers)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+                                TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

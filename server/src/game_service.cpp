@@ -20,18 +20,25 @@ namespace {
 int hashSlots(int configured) {
     return configured > 0 ? configured : std::max(2, QThread::idealThreadCount());
 }
+
+QString orInFolder(const QString& file, const QDir& dir, const QString& name) {
+    return file.isEmpty() ? dir.filePath(name) : file;
+}
 } // namespace
 
 GameService::GameService(const QString& dataDir, const GameServiceOptions& options, QObject* parent)
-    : QObject(parent), m_dataDir(dataDir), m_limits(options.limits),
-      m_hasher(hashSlots(options.limits.concurrentHashes)), m_signupLimit(options.limits.signups),
-      m_usageEventLimit(options.limits.usageEvents) {
+    : QObject(parent), m_dataDir(dataDir),
+      m_releaseFile(orInFolder(options.releaseFile, QDir(dataDir), QStringLiteral("release.json"))),
+      m_announcementsFile(orInFolder(options.announcementsFile, QDir(dataDir),
+                                     QStringLiteral("announcements.json"))),
+      m_limits(options.limits), m_hasher(hashSlots(options.limits.concurrentHashes)),
+      m_signupLimit(options.limits.signups), m_usageEventLimit(options.limits.usageEvents) {
     const QDir dir(dataDir);
-    const QByteArray secret =
-        loadOrCreateSigningSecret(dir.filePath(QStringLiteral("signing.key")));
     StorageSettings settings;
     settings.database = options.database.value_or(
         DatabaseUrl::sqliteFile(dir.filePath(QStringLiteral("brevane.sqlite"))));
+    const QByteArray secret =
+        loadOrCreateServiceSigningSecret(options.signingKeyFile, settings.database, dataDir);
     settings.signingSecret = secret;
     settings.refreshGraceMs = options.refreshGraceMs;
     settings.usageRows = options.limits.usageRows;
@@ -54,6 +61,7 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
     m_pruneTimer.start();
 
     m_http = new HttpServer(this);
+    m_http->setTrustedProxies(options.trustedProxies);
     m_http->setLogger([](const QString& line) {
         QTextStream(stdout) << line << "\n" << Qt::flush;
     });

@@ -4,6 +4,7 @@
 #include "auth/password_hasher.h"
 #include "auth/refresh_sessions.h"
 #include "http/http_server.h"
+#include "limits/client_address.h"
 #include "limits/service_limits.h"
 #include "limits/sliding_window_limit.h"
 #include "store/storage_pool.h"
@@ -34,6 +35,14 @@ struct GameServiceOptions {
     int storeThreads = 2;
     // For tests: every statement waits this long first, as on a slow disk.
     std::chrono::milliseconds statementDelay{0};
+    // What the services behind one address must agree on. Empty: the signing key comes from a
+    // PostgreSQL database, which services share, or else from "signing.key" in the data folder;
+    // the release and the announcements are "release.json" and "announcements.json" there.
+    QString signingKeyFile;
+    QString releaseFile;
+    QString announcementsFile;
+    // Proxies in front of the service, believed when they name the client of a request.
+    ProxyNetworks trustedProxies;
 };
 
 // The whole service over one data folder: storage, tokens and the HTTP server with every REST
@@ -44,8 +53,8 @@ struct GameServiceOptions {
 class GameService : public QObject {
     Q_OBJECT
 public:
-    // Opens (creating) the database and the data folder's signing secret. Throws
-    // std::runtime_error (DatabaseError among them) when either cannot be used.
+    // Opens (creating) the database and the signing secret. Throws std::runtime_error
+    // (DatabaseError among them) when either cannot be used.
     explicit GameService(const QString& dataDir, const GameServiceOptions& options = {},
                          QObject* parent = nullptr);
     ~GameService() override;
@@ -54,6 +63,9 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port);
 
     QString dataDir() const { return m_dataDir; }
+    // The watched files of the release on offer and of the announcements.
+    QString releaseFile() const { return m_releaseFile; }
+    QString announcementsFile() const { return m_announcementsFile; }
     HttpServer* httpServer() { return m_http; }
     StoragePool& storage() { return *m_storage; }
     // Safe to use from the storage threads as well.
@@ -79,6 +91,8 @@ private:
     // rest of the service.
     std::unique_ptr<StoragePool> m_storage;
     QString m_dataDir;
+    QString m_releaseFile;
+    QString m_announcementsFile;
     ServiceLimits m_limits;
     PasswordHasher m_hasher;
     SlidingWindowLimit m_signupLimit;

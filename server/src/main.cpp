@@ -61,6 +61,10 @@ int main(int argc, char* argv[]) {
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
     serviceOptions.storeThreads = options.storeThreads;
     serviceOptions.statementDelay = std::chrono::milliseconds(options.storeDelayMs);
+    serviceOptions.signingKeyFile = options.signingKeyFile;
+    serviceOptions.releaseFile = options.releaseFile;
+    serviceOptions.announcementsFile = options.announcementsFile;
+    serviceOptions.trustedProxies = options.trustedProxies;
     if (options.refreshGraceMs) serviceOptions.refreshGraceMs = *options.refreshGraceMs;
     if (options.pruneIntervalMs) serviceOptions.pruneIntervalMs = *options.pruneIntervalMs;
     std::unique_ptr<GameService> service;

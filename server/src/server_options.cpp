@@ -66,8 +66,9 @@ std::vector<OptionRule> optionRules() {
          QStringLiteral("bad address"),
          [](const QString& v, ServerOptions& o) { return o.address.setAddress(v); }});
     rules.push_back({valued({QStringLiteral("data-dir")},
-                            QStringLiteral("Folder of the signing secret and, unless --database "
-                                           "names another, the database (default: the user's "
+                            QStringLiteral("Folder of the service's files that no option below "
+                                           "names elsewhere: the database, the signing key, the "
+                                           "release and the announcements (default: the user's "
                                            "data folder for brevane-server)."),
                             QStringLiteral("D")),
                      QStringLiteral("bad data folder"), [](const QString& v, ServerOptions& o) {
@@ -85,6 +86,42 @@ std::vector<OptionRule> optionRules() {
              o.database = DatabaseUrl::parse(v);
              return o.database.has_value();
          }});
+    const auto file = [](const char* name, const char* description, const char* badValue,
+                         QString ServerOptions::*member) {
+        return OptionRule{valued({QString::fromLatin1(name)}, QString::fromUtf8(description),
+                                 QStringLiteral("PATH")),
+                          QString::fromLatin1(badValue),
+                          [member](const QString& v, ServerOptions& o) {
+                              o.*member = v;
+                              return !v.isEmpty();
+                          }};
+    };
+    rules.push_back(file("signing-key-file",
+                         "The key that signs access tokens, made with mode 0600 if missing; every "
+                         "service behind one address needs the same (default: kept in the "
+                         "database when it is PostgreSQL, else signing.key in the data folder).",
+                         "bad signing key file", &ServerOptions::signingKeyFile));
+    rules.push_back(file("release-file",
+                         "The release on offer, watched for changes (default: release.json in the "
+                         "data folder).",
+                         "bad release file", &ServerOptions::releaseFile));
+    rules.push_back(file("announcements-file",
+                         "The announcements, watched for changes (default: announcements.json in "
+                         "the data folder).",
+                         "bad announcements file", &ServerOptions::announcementsFile));
+    rules.push_back({valued({QStringLiteral("trusted-proxy")},
+                            QStringLiteral("Proxies in front of the service, as addresses or "
+                                           "networks separated by commas (10.0.0.5,10.1.0.0/16): "
+                                           "the client a request of theirs names in "
+                                           "X-Forwarded-For is the one its limits count (default: "
+                                           "none; the header is ignored)."),
+                            QStringLiteral("LIST")),
+                     QStringLiteral("bad trusted proxy list"),
+                     [](const QString& v, ServerOptions& o) {
+                         const auto networks = parseProxyNetworks(v);
+                         if (networks) o.trustedProxies = *networks;
+                         return networks.has_value();
+                     }});
     rules.push_back(
         {valued({QStringLiteral("engine")},
                 QStringLiteral("The bot's engine library (default: looked for beside the program, "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "limits/client_address.h"
 #include "limits/service_limits.h"
 #include "store/database_url.h"
 
@@ -39,6 +40,12 @@ struct ServerOptions {
     int storeThreads = 2;
     // For tests: every statement of the service's store waits this long first, as on a slow disk.
     qint64 storeDelayMs = 0;
+    // Files the services behind one address share; empty: see GameServiceOptions.
+    QString signingKeyFile;
+    QString releaseFile;
+    QString announcementsFile;
+    // Proxies in front of the service, believed when they name the client of a request.
+    ProxyNetworks trustedProxies;
 };
 
 // What the command line asks for: run the service with its options, print the help or the

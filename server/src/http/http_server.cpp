@@ -110,7 +110,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     copy.path = request.url().path();
     copy.query = request.query();
     copy.headers = request.headers();
-    copy.remoteAddress = request.remoteAddress();
+    copy.remoteAddress = clientAddress(request.remoteAddress(), copy.headers, m_trustedProxies);
     Answer answer = makeAnswer(request, socket, copy.method, copy.path);
 
     bool lengthOk = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http_message.h"
+#include "limits/client_address.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -42,6 +43,8 @@ public:
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
     void setLogger(Logger logger) { m_logger = std::move(logger); }
     void setMaxBodyBytes(qsizetype bytes) { m_maxBody = bytes; }
+    // Proxies whose "X-Forwarded-For" names the client (see clientAddress()).
+    void setTrustedProxies(ProxyNetworks proxies) { m_trustedProxies = std::move(proxies); }
     qsizetype maxBodyBytes() const { return m_maxBody; }
     // Headers added to every answer (e.g. "Secure" cookies need to know about TLS elsewhere).
     void setTls(bool tls) { m_tls = tls; }
@@ -62,5 +65,6 @@ private:
     Fallback m_fallback;
     Logger m_logger;
     qsizetype m_maxBody = defaultMaxBodyBytes;
+    ProxyNetworks m_trustedProxies;
     bool m_tls = false;
 };

@@ -4,7 +4,6 @@
 #include "game_service.h"
 #include "watched_json_file.h"
 
-#include <QDir>
 #include <algorithm>
 #include <memory>
 
@@ -90,10 +89,8 @@ ServiceResponse announcements(WatchedJsonFile& file, const ServiceRequest& reque
 } // namespace
 
 void addNoticeRoutes(GameService& service, HttpServer& http) {
-    const QDir dir(service.dataDir());
-    auto release = std::make_shared<WatchedJsonFile>(dir.filePath(QStringLiteral("release.json")));
-    auto news =
-        std::make_shared<WatchedJsonFile>(dir.filePath(QStringLiteral("announcements.json")));
+    auto release = std::make_shared<WatchedJsonFile>(service.releaseFile());
+    auto news = std::make_shared<WatchedJsonFile>(service.announcementsFile());
     http.route("GET", QStringLiteral("/api/v1/version"),
                [release](const ServiceRequest& request) { return version(*release, request); });
     http.route("GET", QStringLiteral("/api/v1/announcements"),

@@ -3,14 +3,12 @@
 #include "game_service.h"
 #include "realtime/upgrade_splitting_server.h"
 
-#include <QDir>
-
 RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
     : m_service(service), m_backend(service.storage(), service.accessTokens()),
       m_listener(new UpgradeSplittingServer(
           {RequestStreamGuard::Limits{}.maxHeadBytes, service.httpServer()->maxBodyBytes()},
           options.headTimeoutMs, this)) {
-    options.releaseFile = QDir(service.dataDir()).filePath(QStringLiteral("release.json"));
+    options.releaseFile = service.releaseFile();
     m_hub = std::make_unique<RealtimeHub>(m_backend, std::move(options));
     // A deleted account's game ends while the account still exists, and its sockets close.
     connect(&service, &GameService::accountRemoving, m_hub.get(),

@@ -39,6 +39,10 @@ private slots:
                                    "--host, --address <A>",
                                    "--data-dir <D>",
                                    "--database <URL>",
+                                   "--signing-key-file <PATH>",
+                                   "--release-file <PATH>",
+                                   "--announcements-file <PATH>",
+                                   "--trusted-proxy <LIST>",
                                    "--engine <PATH>",
                                    "--bot-threads <N>",
                                    "--clock-scale <S>",
@@ -92,6 +96,10 @@ private slots:
         QTest::newRow("database without a name")
             << QStringList{"--database", "postgresql://brevane@localhost"}
             << "bad database URL: postgresql://brevane@localhost";
+        QTest::newRow("signing key file")
+            << QStringList{"--signing-key-file="} << "bad signing key file: ";
+        QTest::newRow("trusted proxy") << QStringList{"--trusted-proxy", "10.0.0.5,proxy"}
+                                       << "bad trusted proxy list: 10.0.0.5,proxy";
         QTest::newRow("missing value") << QStringList{"--port"} << "--port";
         QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
         QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";

@@ -84,9 +84,9 @@ public:
         Database db(m_database);
         AccountStore accounts(db);
         const Account account = accounts.createGuest();
-        AccessTokens tokens(loadOrCreateSigningSecret(m_data.filePath("signing.key")), [issuedAt] {
-            return issuedAt.isValid() ? issuedAt : QDateTime::currentDateTimeUtc();
-        });
+        AccessTokens tokens(
+            loadOrCreateServiceSigningSecret({}, m_database, m_data.path()),
+            [issuedAt] { return issuedAt.isValid() ? issuedAt : QDateTime::currentDateTimeUtc(); });
         return tokens.issue(TokenSubject{account.id, true});
     }
 

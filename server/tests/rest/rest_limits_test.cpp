@@ -188,6 +188,33 @@ private slots:
         QCOMPARE(registration.status, 429);
     }
 
+    // Behind a proxy, sign-ups count per client the proxy names; a client naming itself
+    // directly is not believed.
+    void signupsBehindAProxyArePerClient_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("otherClientStatus");
+        QTest::newRow("through a trusted proxy")
+            << QStringList{"--trusted-proxy", "127.0.0.1"} << 200;
+        QTest::newRow("from a peer not trusted") << QStringList{} << 429;
+    }
+
+    void signupsBehindAProxyArePerClient() {
+        QFETCH(QStringList, options);
+        QFETCH(int, otherClientStatus);
+        ServerProcess server(options + QStringList{"--signup-limit", "1/600"});
+        QVERIFY(server.start());
+        const auto guestFor = [&server](const QByteArray& forwardedFor) {
+            return server
+                .request("POST", "/api/v1/guest", "{}", {{"X-Forwarded-For", forwardedFor}})
+                .status;
+        };
+        QCOMPARE(guestFor("198.51.100.1"), 200);
+        QCOMPARE(guestFor("198.51.100.1"), 429);
+        QCOMPARE(guestFor("198.51.100.2"), otherClientStatus);
+        // A client cannot escape its count by writing an address of its own before the proxy's.
+        QCOMPARE(guestFor("203.0.113.9, 198.51.100.1"), 429);
+    }
+
     // A registration sent twice at once (an HTTP client repeats a request whose connection
     // closed before the answer) makes one account; the second sending finds it made, as a
     // registration of a name that is taken does, and is not refused by the allowance the first

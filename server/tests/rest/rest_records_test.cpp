@@ -661,6 +661,46 @@ private slots:
         QCOMPARE(check(45).at("update").toString(), QString("none"));
     }
 
+    // Services behind one address share the files the options name, wherever their data
+    // folders are: the signing key (made if missing, readable by the service's user only), the
+    // release on offer and the announcements.
+    void filesNamedByTheOptionsAreShared() {
+        QTemporaryDir shared;
+        const QDir dir(shared.path());
+        QSaveFile release(dir.filePath("release.json"));
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.write("{\"version\":\"2.0.0\",\"build\":90}");
+        QVERIFY(release.commit());
+        QSaveFile news(dir.filePath("news.json"));
+        QVERIFY(news.open(QIODevice::WriteOnly));
+        news.write("[{\"id\":\"shared\",\"title_en\":\"Shared\",\"published_at\":"
+                   "\"2026-01-01T00:00:00Z\",\"published\":true}]");
+        QVERIFY(news.commit());
+        const QStringList options{"--signing-key-file",   dir.filePath("key"),
+                                  "--release-file",       dir.filePath("release.json"),
+                                  "--announcements-file", dir.filePath("news.json")};
+        ServerProcess first(options);
+        ServerProcess second(options);
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        QFile key(dir.filePath("key"));
+        QCOMPARE(key.permissions().toInt() & 0x0077, 0); // nothing for group or others
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        const AccessTokens tokens(key.readAll());
+        for (ServerProcess* server : {&first, &second}) {
+            const Session session = sessionFrom(server->request(
+                "POST", "/api/v1/guest", "{}", {{"Content-Type", "application/json"}}));
+            QVERIFY(tokens.verify(session.access.toLatin1()).ok());
+            QCOMPARE(server->get("/api/v1/version?platform=linux&build=1").at("update").toString(),
+                     QString("soft"));
+            const QJsonArray list =
+                QJsonDocument::fromJson(server->get("/api/v1/announcements?limit=5").body).array();
+            QCOMPARE(list.size(), 1);
+            QCOMPARE(list[0].toObject()["id"].toString(), QString("shared"));
+        }
+        QVERIFY(!QFile::exists(QDir(first.dataDir()).filePath("signing.key")));
+    }
+
     void announcementsArePublishedOnly() {
         QCOMPARE(m_server.get("/api/v1/announcements?limit=20").body, QByteArray("[]"));
         writeDataFile(

@@ -1,4 +1,5 @@
 #include "auth/access_tokens.h"
+#include "auth/signing_secret.h"
 #include "rating/rating_store.h"
 #include "server_fixture.h"
 #include "store/account_store.h"
@@ -70,8 +71,7 @@ private:
                                  {"Authorization", "Bearer " + bearer.toLatin1()}});
     }
     QByteArray signingSecret() {
-        QFile file(QDir(m_server.dataDir()).filePath("signing.key"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return loadOrCreateServiceSigningSecret({}, m_server.database(), m_server.dataDir());
     }
 
 private slots:

@@ -1,7 +1,9 @@
 // The service's bounded tables on their own, with a clock the test moves: the sign-in throttle,
-// the sliding windows of sign-ups and usage events, and the usage counts' bound.
+// the sliding windows of sign-ups and usage events, the usage counts' bound, and the client
+// address they count under.
 
 #include "auth/login_throttle.h"
+#include "limits/client_address.h"
 #include "limits/sliding_window_limit.h"
 #include "store/database.h"
 #include "store/report_store.h"
@@ -29,6 +31,56 @@ class ServiceLimitsTest : public QObject {
     }
 
 private slots:
+    void clientAddressBehindProxies_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QList<QByteArray>>("forwardedFor");
+        QTest::addColumn<QString>("client");
+        const QList<QByteArray> none;
+        QTest::newRow("no proxy in between") << "203.0.113.7" << none << "203.0.113.7";
+        QTest::newRow("a stranger's header is not believed")
+            << "203.0.113.7" << QList<QByteArray>{"198.51.100.1"} << "203.0.113.7";
+        QTest::newRow("the proxy names the client")
+            << "10.0.0.5" << QList<QByteArray>{"198.51.100.1"} << "198.51.100.1";
+        QTest::newRow("what the client wrote before the proxy's entry is passed over")
+            << "10.0.0.5" << QList<QByteArray>{"192.0.2.9, 198.51.100.1"} << "198.51.100.1";
+        QTest::newRow("the proxy's own header comes last")
+            << "10.0.0.5" << QList<QByteArray>{"192.0.2.9", "198.51.100.1"} << "198.51.100.1";
+        QTest::newRow("a proxy in a trusted network, mapped into IPv6")
+            << "::ffff:10.1.2.3" << QList<QByteArray>{"2001:db8::1"} << "2001:db8::1";
+        QTest::newRow("the proxy's header unreadable")
+            << "10.0.0.5" << QList<QByteArray>{"unknown"} << "10.0.0.5";
+        QTest::newRow("the proxy without the header") << "10.0.0.5" << none << "10.0.0.5";
+    }
+
+    // Behind a proxy every request comes from the proxy: the limits must count the client it
+    // names, and only a trusted proxy may name one.
+    void clientAddressBehindProxies() {
+        QFETCH(QString, peer);
+        QFETCH(QList<QByteArray>, forwardedFor);
+        QFETCH(QString, client);
+        const auto trusted = parseProxyNetworks("10.0.0.5, 10.1.0.0/16");
+        QVERIFY(trusted.has_value());
+        QList<QPair<QByteArray, QByteArray>> headers{{"Host", "example.org"}};
+        for (const QByteArray& value : forwardedFor)
+            headers.append({"X-Forwarded-For", value});
+        QCOMPARE(clientAddress(QHostAddress(peer), headers, *trusted), QHostAddress(client));
+    }
+
+    void proxyNetworks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("addresses and networks") << "10.0.0.5,10.1.0.0/16,::1" << true;
+        QTest::newRow("a host name") << "10.0.0.5,proxy" << false;
+        QTest::newRow("a prefix too long") << "10.0.0.0/33" << false;
+        QTest::newRow("nothing") << "," << false;
+    }
+
+    void proxyNetworks() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(parseProxyNetworks(text).has_value(), valid);
+    }
+
     // A victim's failures hold however many other names are tried, also past the table's size.
     void floodingNamesKeepsTheVictimsCount() {
         LoginThrottle throttle(LoginThrottle::defaultCapacity, clock());

@@ -1,4 +1,5 @@
 #include "../support/test_database.h"
+#include "auth/access_tokens.h"
 #include "rating/rating_store.h"
 #include "server_fixture.h"
 #include "store/account_store.h"
@@ -27,11 +28,12 @@ private:
 
     DatabaseUrl freshDatabase() { return testdb::createPostgresDatabase(*m_server); }
 
-    // Services behind one address sign with one key: `second` starts with `first`'s.
-    static bool startSharingKey(ServerProcess& first, ServerProcess& second) {
-        if (!first.start()) return false;
-        const QString key = QStringLiteral("/signing.key");
-        return QFile::copy(first.dataDir() + key, second.dataDir() + key) && second.start();
+    // A signing key as a service's data folder held it before the key moved into the database.
+    static QByteArray placeKeyIn(const ServerProcess& server, char fill) {
+        const QByteArray key(32, fill);
+        QFile file(server.dataDir() + QStringLiteral("/signing.key"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(key) != key.size()) return {};
+        return key;
     }
 
     static PlannedRequest refreshOn(const ServerProcess& server, const QString& cookie) {
@@ -64,13 +66,35 @@ private slots:
         }
     }
 
+    // Services with data folders of their own take the database's key: a session opened on
+    // one is good on the others, its access token and its refresh credential alike. A key that
+    // the first service's folder held from before is the one kept, so that its tokens stay good.
+    void servicesOnOneDatabaseSignWithOneKey() {
+        const DatabaseUrl url = freshDatabase();
+        ServerProcess first(url, {});
+        ServerProcess second(url, {});
+        ServerProcess third(url, {});
+        const QByteArray earlierKey = placeKeyIn(first, 'a');
+        QVERIFY(!earlierKey.isEmpty());
+        QVERIFY(!placeKeyIn(second, 'b').isEmpty());
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        QVERIFY(third.start());
+        const Session session = sessionFrom(second.post("/api/v1/guest", {}));
+        QVERIFY(AccessTokens(earlierKey).verify(session.access.toLatin1()).ok());
+        for (ServerProcess* server : {&first, &third})
+            QCOMPARE(server->get("/api/v1/me/preferences", session.access).status, 200);
+        QCOMPARE(sendTogether({refreshOn(third, session.refreshCookie)}).first().status, 200);
+    }
+
     // Of two rotations of one credential, one rotates it and the other is the overlap within
     // the grace: both answer with the same successor, and the session lives on.
     void oneCredentialRefreshedOnTwoServicesAtOnce() {
         const DatabaseUrl url = freshDatabase();
         ServerProcess first(url, m_slowStore);
         ServerProcess second(url, m_slowStore);
-        QVERIFY(startSharingKey(first, second));
+        QVERIFY(first.start());
+        QVERIFY(second.start());
         Session session = sessionFrom(first.post("/api/v1/guest", {}));
         QVERIFY(!session.refreshCookie.isEmpty());
         for (int round = 0; round < 4; ++round) {
@@ -133,7 +157,8 @@ private slots:
         const DatabaseUrl url = freshDatabase();
         ServerProcess first(url, m_slowStore);
         ServerProcess second(url, m_slowStore);
-        QVERIFY(startSharingKey(first, second));
+        QVERIFY(first.start());
+        QVERIFY(second.start());
         const Session session = sessionFrom(first.post("/api/v1/guest", {}));
         const auto change = [&session](const ServerProcess& server, const QByteArray& body) {
             return PlannedRequest{
