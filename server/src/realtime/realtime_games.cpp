@@ -27,23 +27,6 @@ bool isSquare(const std::string& text) {
     return text.size() == 2 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8';
 }
 
-std::optional<std::string> stringMember(const RtWire::Json& data, const char* name) {
-    const auto it = data.find(name);
-    if (it == data.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-// Absent, or an integer; `ok` turns false for a member of another type.
-std::optional<qint64> intMember(const RtWire::Json& data, const char* name, bool& ok) {
-    const auto it = data.find(name);
-    if (it == data.end() || it->is_null()) return std::nullopt;
-    if (!it->is_number_integer()) {
-        ok = false;
-        return std::nullopt;
-    }
-    return it->get<qint64>();
-}
-
 // A finished game that could not be stored is tried again this often.
 constexpr qint64 recordRetryMs = 1000;
 
@@ -68,15 +51,15 @@ QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, Json data) {
     RtConnection* asking = connectionOf(connectionId);
     if (!asking) co_return;
     if (gameOf(asking->uid)) co_return sendError(*asking, "in_game");
-    const auto timeControlText = stringMember(data, "tc");
+    const auto timeControlText = RtWire::stringMember(data, "tc");
     const auto timeControl = timeControlText
                                  ? TimeControl::parse(QString::fromStdString(*timeControlText))
                                  : std::nullopt;
-    const QString kind = QString::fromStdString(stringMember(data, "opp").value_or("any"));
+    const QString kind = QString::fromStdString(RtWire::stringMember(data, "opp").value_or("any"));
     bool ok = true;
-    const auto minRating = intMember(data, "rmin", ok);
-    const auto maxRating = intMember(data, "rmax", ok);
-    const auto botLevel = intMember(data, "blv", ok);
+    const auto minRating = RtWire::intMember(data, "rmin", ok);
+    const auto maxRating = RtWire::intMember(data, "rmax", ok);
+    const auto botLevel = RtWire::intMember(data, "blv", ok);
     if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
         co_return sendError(*asking, "bad_request");
 
@@ -258,9 +241,9 @@ QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString gameId, Json
     if (game.checkTime(nowMs())) finishGame(game);
     const auto offerBefore = game.drawOfferBy();
 
-    const auto from = stringMember(data, "from");
-    const auto to = stringMember(data, "to");
-    const std::string promo = stringMember(data, "promo").value_or("");
+    const auto from = RtWire::stringMember(data, "from");
+    const auto to = RtWire::stringMember(data, "to");
+    const std::string promo = RtWire::stringMember(data, "promo").value_or("");
     LiveGame::MoveOutcome outcome = LiveGame::MoveOutcome::gameOver;
     if (!game.isOver()) {
         const bool wellFormed =
@@ -349,7 +332,7 @@ QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, std::string ty
 }
 
 QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, Json data) {
-    const QString gameId = QString::fromStdString(stringMember(data, "g").value_or(""));
+    const QString gameId = QString::fromStdString(RtWire::stringMember(data, "g").value_or(""));
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
         QCoro::Task<> answered = answerGameNotLive(connectionId, gameId);
@@ -418,7 +401,7 @@ void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameI
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
     const auto side = game.sideOf(connection.uid);
-    const auto code = stringMember(data, "c");
+    const auto code = RtWire::stringMember(data, "c");
     if (!side || !code || !protocol::isOneOf(protocol::kQuickChatCodes, *code)) return;
     if (!connection.chat.take(nowMs())) return sendError(connection, "rate_limited", gameId);
     const LiveSeat& opponent = game.seat(~*side);

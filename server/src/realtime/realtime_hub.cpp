@@ -19,8 +19,7 @@ constexpr qint64 rateErrorIntervalMs = 1000;
 
 RealtimeHub::RealtimeHub(RealtimeBackend& backend, RealtimeOptions options, QObject* parent)
     : QObject(parent), m_backend(backend), m_options(std::move(options)),
-      m_engine(m_options.botThreads, m_options.engineLibrary) {
-    m_clock.start();
+      m_clock(m_options.clockScale), m_engine(m_options.botThreads, m_options.engineLibrary) {
     m_gamesPlayed = m_backend.gamesPlayed();
 
     m_sweepTimer.setInterval(static_cast<int>(
@@ -51,10 +50,6 @@ RealtimeHub::RealtimeHub(RealtimeBackend& backend, RealtimeOptions options, QObj
 }
 
 RealtimeHub::~RealtimeHub() = default;
-
-qint64 RealtimeHub::scaled(qint64 ms) const {
-    return std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ms) * m_options.clockScale));
-}
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
     if (!socket) return;

@@ -3,10 +3,11 @@
 #include "bot/engine_pool.h"
 #include "realtime/live_game.h"
 #include "realtime/matchmaking_queue.h"
+#include "realtime/realtime_clock.h"
+#include "realtime/realtime_options.h"
 #include "realtime/rt_connection.h"
 #include "realtime/rt_wire.h"
 
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QFuture>
 #include <QHash>
@@ -21,25 +22,6 @@
 #include <qcoro/qcorotask.h>
 
 class RealtimeBackend;
-
-// Delays of the realtime service; the defaults are the service's own values. `clockScale`
-// shrinks every game timer (clocks, increments, the first-move limit, the wait before "any"
-// takes the bot, the bot's pause) so that tests can play quick games.
-struct RealtimeOptions {
-    double clockScale = 1.0;
-    qint64 pingIntervalMs = 25000;
-    qint64 silenceLimitMs = 60000;
-    qint64 anyWaitMs = 4000;         // "any" waits this long for a person before the bot plays
-    qint64 endedGameKeepMs = 120000; // a finished game still answers "res" this long
-    int botThreads = 2;
-    QString engineLibrary; // the bot's engine; empty: found by EnginePool::searchPaths()
-    // Output a connection may leave unread: a peer that lets more pile up is cut off.
-    qint64 maxPendingOutputBytes = 1024 * 1024;
-    // For the listener in front of HTTP and WebSockets: a request head must be complete this
-    // long after it began (or after the connection opened).
-    qint64 headTimeoutMs = 10000;
-    QString releaseFile; // watched; a change is announced with "ver"
-};
 
 // The realtime endpoint "/ws": connections and their introduction, keep-alive pings, the match
 // queue, live games with their clocks, the service's bot, statistics and release notices. All
@@ -63,8 +45,8 @@ public:
 private:
     using Json = RtWire::Json;
 
-    qint64 nowMs() const { return m_clock.elapsed(); }
-    qint64 scaled(qint64 ms) const;
+    qint64 nowMs() const { return m_clock.nowMs(); }
+    qint64 scaled(qint64 ms) const { return m_clock.scaled(ms); }
 
     // Connections (realtime_hub.cpp)
     void onText(quint64 connectionId, const QString& text);
@@ -139,7 +121,7 @@ private:
 
     RealtimeBackend& m_backend;
     RealtimeOptions m_options;
-    QElapsedTimer m_clock;
+    RealtimeClock m_clock;
     EnginePool m_engine;
 
     std::map<quint64, std::unique_ptr<RtConnection>> m_connections;
