@@ -1,5 +1,4 @@
 // Matchmaking, live games and the service's bot: the game half of RealtimeHub.
-#include "bot/bot_clock.h"
 #include "bot/bot_levels.h"
 #include "protocol/match_terms.h"
 #include "realtime/realtime_backend.h"
@@ -79,9 +78,9 @@ QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, Json data) {
     if (gameOf(uid)) co_return sendError(connection, "in_game");
     if (kind == QLatin1String("bot")) {
         if (m_queue.remove(uid)) markStatsChanged();
-        if (!m_engine.isAvailable()) co_return sendError(connection, "bot_unavailable");
+        if (!m_bot.isAvailable()) co_return sendError(connection, "bot_unavailable");
         const int botLevel = level ? level : BotLevels::levelNear(rating);
-        if (botHasRoomFor(*timeControl, botLevel))
+        if (m_bot.hasRoomFor(*timeControl, botLevel))
             co_return startBotGame(uid, *timeControl, botLevel);
     }
     MatchRequest request{uid, *timeControl, kind, minRating, maxRating, level, rating, nowMs()};
@@ -108,26 +107,21 @@ void RealtimeHub::tryPair(const MatchRequest& request) {
     startGame(first, second, request.timeControl);
 }
 
-bool RealtimeHub::botHasRoomFor(const TimeControl& timeControl, int level) const {
-    const auto demandOf = [this](const TimeControl& control, int botLevel) {
-        const qint64 increment = control.incrementMs > 0 ? scaled(control.incrementMs) : 0;
-        return EnginePool::Demand{botLevel,
-                                  BotClock::moveAllowanceMs(scaled(control.baseMs), increment)};
-    };
-    std::vector<EnginePool::Demand> games{demandOf(timeControl, level)};
+std::vector<BotDriver::Seat> RealtimeHub::botSeats() const {
+    std::vector<BotDriver::Seat> seats;
     for (const auto& [id, game] : m_games)
         for (const Color side : {White, Black})
             if (!game->isOver() && game->seat(side).isBot())
-                games.push_back(demandOf(game->timeControl(), game->seat(side).botLevel));
-    return m_engine.hasRoomFor(games);
+                seats.push_back({game->timeControl(), game->seat(side).botLevel});
+    return seats;
 }
 
 void RealtimeHub::serveBotQueue() {
-    if (!m_engine.isAvailable()) return;
+    if (!m_bot.isAvailable()) return;
     for (const MatchRequest& request : m_queue.dueForBot(nowMs(), scaled(m_options.anyWaitMs))) {
         const int level =
             request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
-        if (!botHasRoomFor(request.timeControl, level)) continue;
+        if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
         m_queue.remove(request.uid);
         markStatsChanged();
         startBotGame(request.uid, request.timeControl, level);
@@ -158,7 +152,7 @@ void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& t
     persist(game);
     announceGame(game);
     markStatsChanged();
-    scheduleBotMove(game);
+    m_bot.scheduleMove(game);
     armGameTimer();
 }
 
@@ -281,7 +275,7 @@ void RealtimeHub::afterMove(LiveGame& game) {
     const Json clocks = game.clocksJson(nowMs());
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot()) sendToPlayer(game.seat(side).uid, "clk", clocks, game.id());
-    scheduleBotMove(game);
+    m_bot.scheduleMove(game);
     armGameTimer();
 }
 
@@ -360,7 +354,7 @@ QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, Json data) {
         co_return send(connection, "end", end, gameId);
     }
     persist(game);
-    scheduleBotMove(game);
+    m_bot.scheduleMove(game);
     armGameTimer();
 }
 
@@ -464,40 +458,7 @@ QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void
     markStatsChanged();
 }
 
-void RealtimeHub::scheduleBotMove(LiveGame& game) {
-    const LiveSeat& bot = game.seat(game.sideToMove());
-    if (!bot.isBot() || game.isOver() || game.isPaused() || m_botThinking.contains(game.id()))
-        return;
-    m_botThinking.insert(game.id());
-    // The time the bot has for this move: its clock, or the first-move limit while no clock runs.
-    const qint64 startedMs = nowMs();
-    const auto deadline = game.deadlineMs();
-    const qint64 left = deadline ? std::max<qint64>(0, *deadline - startedMs)
-                                 : game.remainingMs(game.sideToMove(), startedMs);
-    const qint64 increment =
-        game.timeControl().incrementMs > 0 ? scaled(game.timeControl().incrementMs) : 0;
-    const qint64 budgetMs = BotClock::searchBudgetMs(BotClock::moveAllowanceMs(left, increment),
-                                                     m_engine.expectedWaitMs(),
-                                                     EnginePool::levelBudgetMs(bot.botLevel));
-    // A person does not answer in an instant either: on quick time controls the bot takes a
-    // moment, shorter the less time it has.
-    qint64 pauseMs = 0;
-    if (game.timeControl().category() == QLatin1String("bullet") ||
-        game.timeControl().category() == QLatin1String("blitz"))
-        pauseMs =
-            std::min<qint64>(scaled(300 + QRandomGenerator::global()->bounded(900)), left / 40);
-    const QString id = game.id();
-    const int ply = game.ply();
-    m_engine.bestMove(game.game().fen(), bot.botLevel, budgetMs,
-                      [this, id, ply, pauseMs, startedMs](std::optional<std::string> uci) {
-                          const qint64 wait = std::max<qint64>(0, startedMs + pauseMs - nowMs());
-                          QTimer::singleShot(static_cast<int>(wait), this,
-                                             [this, id, ply, uci] { playBotMove(id, ply, uci); });
-                      });
-}
-
 void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std::string> uci) {
-    m_botThinking.remove(gameId);
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
@@ -541,7 +502,7 @@ void RealtimeHub::armGameTimer() {
     const auto consider = [&next](qint64 at) {
         if (!next || at < *next) next = at;
     };
-    if (m_engine.isAvailable()) {
+    if (m_bot.isAvailable()) {
         const qint64 anyWaitMs = scaled(m_options.anyWaitMs);
         if (const auto due = m_queue.nextDueForBotMs(nowMs(), anyWaitMs)) consider(*due);
         // Players the bot has no room for yet: look again when a game or a search may have ended.

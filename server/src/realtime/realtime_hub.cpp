@@ -19,7 +19,13 @@ constexpr qint64 rateErrorIntervalMs = 1000;
 
 RealtimeHub::RealtimeHub(RealtimeBackend& backend, RealtimeOptions options, QObject* parent)
     : QObject(parent), m_backend(backend), m_options(std::move(options)),
-      m_clock(m_options.clockScale), m_engine(m_options.botThreads, m_options.engineLibrary) {
+      m_clock(m_options.clockScale),
+      m_bot(m_clock, m_options,
+            {.seats = [this] { return botSeats(); },
+             .play =
+                 [this](const QString& gameId, int ply, std::optional<std::string> uci) {
+                     playBotMove(gameId, ply, std::move(uci));
+                 }}) {
     m_gamesPlayed = m_backend.gamesPlayed();
 
     m_sweepTimer.setInterval(static_cast<int>(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bot/engine_pool.h"
+#include "realtime/bot_driver.h"
 #include "realtime/live_game.h"
 #include "realtime/matchmaking_queue.h"
 #include "realtime/realtime_clock.h"
@@ -40,7 +40,7 @@ public:
     // for the opponent as usual) and its connections are closed.
     void removePlayer(const QString& uid);
     // The bot's engine; without it, nobody is paired with the bot.
-    const EnginePool& engine() const { return m_engine; }
+    const EnginePool& engine() const { return m_bot.engine(); }
 
 private:
     using Json = RtWire::Json;
@@ -83,9 +83,6 @@ private:
     QCoro::Task<> handleMatchmaking(quint64 connectionId, Json data);
     void handleCancelMatchmaking(RtConnection& connection);
     void tryPair(const MatchRequest& request);
-    // Whether the bot can take one more game at `timeControl` and `level` and still answer in
-    // time in every game it plays.
-    bool botHasRoomFor(const TimeControl& timeControl, int level) const;
     // Starts the bot's games with the waiting players it has room for, oldest first.
     void serveBotQueue();
     void startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl);
@@ -110,19 +107,19 @@ private:
     // Stores the finished games not stored yet; one that fails is tried again by the game timer.
     void recordFinishedGames();
     QCoro::Task<> noteRecorded(QString gameId, bool rated, QFuture<void> write);
-    void scheduleBotMove(LiveGame& game);
     void playBotMove(const QString& gameId, int ply, std::optional<std::string> uci);
     void onGameTimer();
     void armGameTimer();
     void persist(const LiveGame& game);
     void restoreGames();
     LiveGame* gameOf(const QString& uid);
+    std::vector<BotDriver::Seat> botSeats() const;
     int liveGameCount() const;
 
     RealtimeBackend& m_backend;
     RealtimeOptions m_options;
     RealtimeClock m_clock;
-    EnginePool m_engine;
+    BotDriver m_bot;
 
     std::map<quint64, std::unique_ptr<RtConnection>> m_connections;
     QHash<QString, QList<quint64>> m_connectionsByUid; // oldest first
@@ -133,7 +130,6 @@ private:
     QHash<QString, QString> m_gameByUid; // live games only
     QHash<QString, qint64> m_endedAtMs;  // finished games still kept for "res"
     QHash<QString, qint64> m_unrecorded; // finished games not stored yet: wall-clock end
-    QSet<QString> m_botThinking;         // games whose bot search is under way
     QSet<QString> m_recording;           // finished games whose write is under way
     // Frames held behind a game's storage steps, a segment per step, oldest first.
     struct HeldFrame {
