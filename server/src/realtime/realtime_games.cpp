@@ -1,13 +1,17 @@
-// Matchmaking, live games and the service's bot: the game half of RealtimeHub.
+// Matchmaking and live games: the game half of RealtimeHub.
 #include "bot/bot_levels.h"
 #include "protocol/match_terms.h"
+#include "realtime/connection_registry.h"
+#include "realtime/game_frame_hold.h"
 #include "realtime/realtime_backend.h"
+#include "realtime/realtime_clock.h"
 #include "realtime/realtime_hub.h"
+#include "realtime/realtime_options.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 
@@ -35,76 +39,24 @@ const char* sideText(Color side) {
 
 } // namespace
 
-LiveGame* RealtimeHub::gameOf(const QString& uid) {
+LiveGame* RealtimeHub::liveGameOf(const QString& uid) const {
     const auto id = m_gameByUid.constFind(uid);
     if (id == m_gameByUid.cend()) return nullptr;
     const auto game = m_games.find(*id);
     return game == m_games.end() ? nullptr : game->second.get();
 }
 
+void RealtimeHub::describeGameOf(const QString& uid, Json& welcome) const {
+    const LiveGame* game = gameOf(uid);
+    if (!game) return;
+    welcome["g"] = game->id().toStdString();
+    // A player whose "mmf" was lost learns the game here, and needs its side with
+    // it.
+    if (const auto side = game->sideOf(uid)) welcome["side"] = sideText(*side);
+}
+
 int RealtimeHub::liveGameCount() const {
     return static_cast<int>(m_games.size() - static_cast<std::size_t>(m_endedAtMs.size()));
-}
-
-QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, Json data) {
-    RtConnection* asking = connectionOf(connectionId);
-    if (!asking) co_return;
-    if (gameOf(asking->uid)) co_return sendError(*asking, "in_game");
-    const auto timeControlText = RtWire::stringMember(data, "tc");
-    const auto timeControl = timeControlText
-                                 ? TimeControl::parse(QString::fromStdString(*timeControlText))
-                                 : std::nullopt;
-    const QString kind = QString::fromStdString(RtWire::stringMember(data, "opp").value_or("any"));
-    bool ok = true;
-    const auto minRating = RtWire::intMember(data, "rmin", ok);
-    const auto maxRating = RtWire::intMember(data, "rmax", ok);
-    const auto botLevel = RtWire::intMember(data, "blv", ok);
-    if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
-        co_return sendError(*asking, "bad_request");
-
-    const int level =
-        botLevel && *botLevel >= BotLevels::minLevel && *botLevel <= BotLevels::maxLevel
-            ? static_cast<int>(*botLevel)
-            : 0;
-    const QString uid = asking->uid;
-    const QPointer<RealtimeHub> self(this);
-    QFuture<double> lookup = m_backend.rating(uid, timeControl->category());
-    const double rating = co_await lookup;
-    if (!self) co_return;
-    RtConnection* found = connectionOf(connectionId);
-    if (!found || found->closing) co_return;
-    RtConnection& connection = *found;
-    // A game may have begun meanwhile, through another connection of the player.
-    if (gameOf(uid)) co_return sendError(connection, "in_game");
-    if (kind == QLatin1String("bot")) {
-        if (m_queue.remove(uid)) markStatsChanged();
-        if (!m_bot.isAvailable()) co_return sendError(connection, "bot_unavailable");
-        const int botLevel = level ? level : BotLevels::levelNear(rating);
-        if (m_bot.hasRoomFor(*timeControl, botLevel))
-            co_return startBotGame(uid, *timeControl, botLevel);
-    }
-    MatchRequest request{uid, *timeControl, kind, minRating, maxRating, level, rating, nowMs()};
-    m_queue.add(request);
-    Json queued = Json::object();
-    queued["c"] = "queued";
-    send(connection, "notice", queued);
-    markStatsChanged();
-    tryPair(request);
-    armGameTimer();
-}
-
-void RealtimeHub::handleCancelMatchmaking(RtConnection& connection) {
-    if (m_queue.remove(connection.uid)) markStatsChanged();
-}
-
-void RealtimeHub::tryPair(const MatchRequest& request) {
-    auto partner = m_queue.takePartnerFor(request);
-    if (!partner) return;
-    m_queue.remove(request.uid);
-    LiveSeat first{request.uid, 0};
-    LiveSeat second{partner->uid, 0};
-    if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
-    startGame(first, second, request.timeControl);
 }
 
 std::vector<BotDriver::Seat> RealtimeHub::botSeats() const {
@@ -116,34 +68,26 @@ std::vector<BotDriver::Seat> RealtimeHub::botSeats() const {
     return seats;
 }
 
-void RealtimeHub::serveBotQueue() {
-    if (!m_bot.isAvailable()) return;
-    for (const MatchRequest& request : m_queue.dueForBot(nowMs(), scaled(m_options.anyWaitMs))) {
-        const int level =
-            request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
-        if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
-        m_queue.remove(request.uid);
-        markStatsChanged();
-        startBotGame(request.uid, request.timeControl, level);
-    }
+void RealtimeHub::sendError(quint64 connectionId, const char* code, const QString& game) {
+    Json error = Json::object();
+    error["c"] = code;
+    m_frames.send(connectionId, "err", error, game);
 }
 
-void RealtimeHub::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
-    LiveSeat player{uid, 0};
-    LiveSeat bot{QStringLiteral("bot"), level};
-    if (QRandomGenerator::global()->bounded(2) == 0)
-        startGame(player, bot, timeControl);
-    else
-        startGame(bot, player, timeControl);
+void RealtimeHub::resignGameOf(const QString& uid) {
+    LiveGame* game = liveGameOf(uid);
+    if (!game || game->isOver()) return;
+    if (!game->checkTime(m_clock.nowMs())) game->resign(*game->sideOf(uid), m_clock.nowMs());
+    finishGame(*game);
 }
 
 void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl) {
     QString id = newGameId();
     while (m_games.count(id))
         id = newGameId();
-    auto owned =
-        std::make_unique<LiveGame>(id, timeControl, m_options.clockScale, std::move(white),
-                                   std::move(black), nowMs(), QDateTime::currentMSecsSinceEpoch());
+    auto owned = std::make_unique<LiveGame>(id, timeControl, m_options.clockScale, std::move(white),
+                                            std::move(black), m_clock.nowMs(),
+                                            QDateTime::currentMSecsSinceEpoch());
     LiveGame& game = *owned;
     m_games.emplace(id, std::move(owned));
     for (const Color side : {White, Black})
@@ -151,7 +95,7 @@ void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& t
     // The players learn of the game once it is stored.
     persist(game);
     announceGame(game);
-    markStatsChanged();
+    m_stats.markChanged();
     m_bot.scheduleMove(game);
     armGameTimer();
 }
@@ -164,7 +108,7 @@ void RealtimeHub::announceGame(LiveGame& game) {
         found["g"] = game.id().toStdString();
         found["uid"] = game.seat(~side).uid.toStdString();
         found["side"] = sideText(side);
-        sendToPlayer(seat.uid, "mmf", found, game.id());
+        m_frames.sendToPlayer(seat.uid, "mmf", found, game.id());
         sendOpponent(game, side);
     }
     sendState(game);
@@ -178,7 +122,7 @@ void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
         Json payload = Json::object();
         payload["uid"] = opponent.uid.toStdString();
         payload["rtg"] = BotLevels::approximateRating(opponent.botLevel);
-        return sendToPlayer(to, "opp", payload, gameId);
+        return m_frames.sendToPlayer(to, "opp", payload, gameId);
     }
     // The game's frames after this one wait for the opponent's name and rating.
     const QString opponentUid = opponent.uid;
@@ -186,53 +130,52 @@ void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
     QFuture<void> lookup =
         m_backend.opponent(opponentUid, game.timeControl().category())
             .then([found](const RealtimeBackend::Opponent& answer) { *found = answer; });
-    holdGameFrames(gameId, std::move(lookup), [this, found, to, gameId, opponentUid] {
+    m_frames.holdBehind(gameId, std::move(lookup), [this, found, to, gameId, opponentUid] {
         Json payload = Json::object();
         payload["uid"] = opponentUid.toStdString();
-        // The name to show; clients that only know "uid" pass over it.
+        // The name to show; clients that only know "uid" pass
+        // over it.
         if (!found->name.isEmpty()) payload["name"] = found->name.toStdString();
         payload["rtg"] = std::lround(found->rating);
-        sendToPlayer(to, "opp", payload, gameId);
+        m_frames.sendToPlayer(to, "opp", payload, gameId);
     });
 }
 
 void RealtimeHub::sendState(LiveGame& game) {
     Json payload = Json::object();
     payload["seq"] = game.nextSeq();
-    payload["st"] = game.stateJson(nowMs());
+    payload["st"] = game.stateJson(m_clock.nowMs());
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot())
-            sendToPlayer(game.seat(side).uid, "state", payload, game.id());
+            m_frames.sendToPlayer(game.seat(side).uid, "state", payload, game.id());
 }
 
 void RealtimeHub::sendStateTo(LiveGame& game, const QString& uid) {
     Json payload = Json::object();
     payload["seq"] = game.nextSeq();
-    payload["st"] = game.stateJson(nowMs());
-    sendToPlayer(uid, "state", payload, game.id());
+    payload["st"] = game.stateJson(m_clock.nowMs());
+    m_frames.sendToPlayer(uid, "state", payload, game.id());
 }
 
-QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString gameId, Json data) {
-    RtConnection* mover = connectionOf(connectionId);
-    if (!mover) co_return;
-    RtConnection& connection = *mover;
+QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString uid, QString gameId,
+                                      Json data) {
     Json reject = Json::object();
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
         reject["c"] = "game_over";
-        send(connection, "mvrej", reject, gameId);
-        QCoro::Task<bool> answered = sendStoredEnd(connectionId, gameId);
+        m_frames.send(connectionId, "mvrej", reject, gameId);
+        QCoro::Task<bool> answered = sendStoredEnd(connectionId, uid, gameId);
         co_await std::move(answered);
         co_return;
     }
     LiveGame& game = *found->second;
-    const auto side = game.sideOf(connection.uid);
+    const auto side = game.sideOf(uid);
     if (!side) {
         // Someone else's game: nothing of it is shown.
         reject["c"] = "illegal_move";
-        co_return send(connection, "mvrej", reject, gameId);
+        co_return m_frames.send(connectionId, "mvrej", reject, gameId);
     }
-    if (game.checkTime(nowMs())) finishGame(game);
+    if (game.checkTime(m_clock.nowMs())) finishGame(game);
     const auto offerBefore = game.drawOfferBy();
 
     const auto from = RtWire::stringMember(data, "from");
@@ -244,124 +187,119 @@ QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString gameId, Json
             from && to && isSquare(*from) && isSquare(*to) &&
             (promo.empty() || (promo.size() == 1 &&
                                std::string_view("qrbn").find(promo[0]) != std::string_view::npos));
-        outcome = wellFormed ? game.move(*side, *from + *to + promo, nowMs())
+        outcome = wellFormed ? game.move(*side, *from + *to + promo, m_clock.nowMs())
                              : LiveGame::MoveOutcome::illegal;
     }
     if (outcome == LiveGame::MoveOutcome::accepted) {
-        // The move's frames leave once it is stored (or, when it ended the game, the result).
+        // The move's frames leave once it is stored (or, when it ended the game,
+        // the result).
         persist(game);
         Json ok = Json::object();
-        ok["st"] = game.stateJson(nowMs());
-        send(connection, "mvok", ok, gameId);
+        ok["st"] = game.stateJson(m_clock.nowMs());
+        m_frames.send(connectionId, "mvok", ok, gameId);
         if (offerBefore && !game.drawOfferBy() && !game.isOver()) {
-            // The move declined the opponent's offer: neither of them shows it any more.
+            // The move declined the opponent's offer: neither of them shows it any
+            // more.
             Json declined = Json::object();
             declined["c"] = "draw_declined";
             for (const Color side : {White, Black})
                 if (!game.seat(side).isBot())
-                    sendToPlayer(game.seat(side).uid, "notice", declined, gameId);
+                    m_frames.sendToPlayer(game.seat(side).uid, "notice", declined, gameId);
         }
         co_return afterMove(game);
     }
     reject["c"] = outcome == LiveGame::MoveOutcome::gameOver ? "game_over" : "illegal_move";
-    reject["st"] = game.stateJson(nowMs());
-    send(connection, "mvrej", reject, gameId);
-    sendStateTo(game, connection.uid);
+    reject["st"] = game.stateJson(m_clock.nowMs());
+    m_frames.send(connectionId, "mvrej", reject, gameId);
+    sendStateTo(game, uid);
 }
 
 void RealtimeHub::afterMove(LiveGame& game) {
     if (game.isOver()) return finishGame(game);
     sendState(game);
-    const Json clocks = game.clocksJson(nowMs());
+    const Json clocks = game.clocksJson(m_clock.nowMs());
     for (const Color side : {White, Black})
-        if (!game.seat(side).isBot()) sendToPlayer(game.seat(side).uid, "clk", clocks, game.id());
+        if (!game.seat(side).isBot())
+            m_frames.sendToPlayer(game.seat(side).uid, "clk", clocks, game.id());
     m_bot.scheduleMove(game);
     armGameTimer();
 }
 
-QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, std::string type,
+QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, QString uid, std::string type,
                                             QString gameId) {
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
-        QCoro::Task<> answered = answerGameNotLive(connectionId, gameId);
+        QCoro::Task<> answered = answerGameNotLive(connectionId, uid, gameId);
         co_return co_await std::move(answered);
     }
-    RtConnection* asking = connectionOf(connectionId);
-    if (!asking) co_return;
-    RtConnection& connection = *asking;
     LiveGame& game = *found->second;
-    const auto side = game.sideOf(connection.uid);
-    if (!side) co_return sendError(connection, "not_in_game", gameId);
-    if (!game.isOver() && game.checkTime(nowMs())) co_return finishGame(game);
-    if (game.isOver()) co_return sendError(connection, "game_over", gameId);
+    const auto side = game.sideOf(uid);
+    if (!side) co_return sendError(connectionId, "not_in_game", gameId);
+    if (!game.isOver() && game.checkTime(m_clock.nowMs())) co_return finishGame(game);
+    if (game.isOver()) co_return sendError(connectionId, "game_over", gameId);
 
     Json notice = Json::object();
     if (type == "rs") {
-        game.resign(*side, nowMs());
+        game.resign(*side, m_clock.nowMs());
     } else if (type == "abt") {
-        if (!game.abort()) co_return sendError(connection, "illegal_move", gameId);
+        if (!game.abort()) co_return sendError(connectionId, "illegal_move", gameId);
     } else if (type == "dro") {
-        const LiveGame::DrawOffer offer = game.offerDraw(*side, nowMs());
+        const LiveGame::DrawOffer offer = game.offerDraw(*side, m_clock.nowMs());
         if (offer == LiveGame::DrawOffer::ignored) co_return;
         if (offer == LiveGame::DrawOffer::offered) {
             notice["c"] = "draw_offered";
-            sendToPlayer(connection.uid, "notice", notice, gameId);
+            m_frames.sendToPlayer(uid, "notice", notice, gameId);
             const LiveSeat& opponent = game.seat(~*side);
-            if (!opponent.isBot()) co_return sendToPlayer(opponent.uid, "notice", notice, gameId);
+            if (!opponent.isBot())
+                co_return m_frames.sendToPlayer(opponent.uid, "notice", notice, gameId);
             // The bot plays on.
             game.declineDraw(~*side);
             notice["c"] = "draw_declined";
-            co_return sendToPlayer(connection.uid, "notice", notice, gameId);
+            co_return m_frames.sendToPlayer(uid, "notice", notice, gameId);
         }
     } else if (type == "dra") {
-        if (!game.acceptDraw(*side, nowMs())) co_return;
+        if (!game.acceptDraw(*side, m_clock.nowMs())) co_return;
     } else if (type == "drd") {
         if (!game.declineDraw(*side)) co_return;
         notice["c"] = "draw_declined";
-        co_return sendToPlayer(game.seat(~*side).uid, "notice", notice, gameId);
+        co_return m_frames.sendToPlayer(game.seat(~*side).uid, "notice", notice, gameId);
     } else {
         co_return;
     }
     finishGame(game);
 }
 
-QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, Json data) {
+QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, QString uid, Json data) {
     const QString gameId = QString::fromStdString(RtWire::stringMember(data, "g").value_or(""));
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
-        QCoro::Task<> answered = answerGameNotLive(connectionId, gameId);
+        QCoro::Task<> answered = answerGameNotLive(connectionId, uid, gameId);
         co_return co_await std::move(answered);
     }
-    RtConnection* asking = connectionOf(connectionId);
-    if (!asking) co_return;
-    RtConnection& connection = *asking;
     LiveGame& game = *found->second;
-    const auto side = game.sideOf(connection.uid);
-    if (!side) co_return sendError(connection, "not_in_game", gameId);
-    if (!game.isOver() && game.checkTime(nowMs())) co_return finishGame(game);
+    const auto side = game.sideOf(uid);
+    if (!side) co_return sendError(connectionId, "not_in_game", gameId);
+    if (!game.isOver() && game.checkTime(m_clock.nowMs())) co_return finishGame(game);
 
     // A game carried over from before a restart waits for its first "res".
-    if (game.isPaused()) game.resume(nowMs());
+    if (game.isPaused()) game.resume(m_clock.nowMs());
     sendOpponent(game, *side);
     Json state = Json::object();
     state["seq"] = game.nextSeq();
-    state["st"] = game.stateJson(nowMs());
-    send(connection, "state", state, gameId);
+    state["st"] = game.stateJson(m_clock.nowMs());
+    m_frames.send(connectionId, "state", state, gameId);
     if (game.isOver()) {
         Json end = Json::object();
         end["res"] = game.result().toStdString();
         end["rsn"] = game.reason().toStdString();
-        co_return send(connection, "end", end, gameId);
+        co_return m_frames.send(connectionId, "end", end, gameId);
     }
     persist(game);
     m_bot.scheduleMove(game);
     armGameTimer();
 }
 
-QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString gameId) {
-    const RtConnection* asking = connectionOf(connectionId);
-    if (!asking) co_return false;
-    const QString uid = asking->uid;
+QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString uid, QString gameId) {
     const QPointer<RealtimeHub> self(this);
     std::optional<RealtimeBackend::StoredOutcome> outcome;
     try {
@@ -371,43 +309,41 @@ QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString gameI
     } catch (const std::exception&) {
     }
     if (!self || !outcome) co_return false;
-    RtConnection* connection = connectionOf(connectionId);
-    if (!connection) co_return true;
     Json end = Json::object();
     end["res"] = outcome->result.toStdString();
     end["rsn"] = outcome->reason.toStdString();
-    send(*connection, "end", end, gameId);
+    m_frames.send(connectionId, "end", end, gameId);
     co_return true;
 }
 
-QCoro::Task<> RealtimeHub::answerGameNotLive(quint64 connectionId, QString gameId) {
+QCoro::Task<> RealtimeHub::answerGameNotLive(quint64 connectionId, QString uid, QString gameId) {
     const QPointer<RealtimeHub> self(this);
-    QCoro::Task<bool> lookup = sendStoredEnd(connectionId, gameId);
+    QCoro::Task<bool> lookup = sendStoredEnd(connectionId, uid, gameId);
     const bool answered = co_await std::move(lookup);
     if (!self || answered) co_return;
-    if (RtConnection* connection = connectionOf(connectionId))
-        sendError(*connection, "game_over", gameId);
+    sendError(connectionId, "game_over", gameId);
 }
 
-void RealtimeHub::handleQuickChat(RtConnection& connection, const QString& gameId,
+void RealtimeHub::handleQuickChat(quint64 connectionId, const QString& uid, const QString& gameId,
                                   const Json& data) {
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
-    const auto side = game.sideOf(connection.uid);
+    const auto side = game.sideOf(uid);
     const auto code = RtWire::stringMember(data, "c");
     if (!side || !code || !protocol::isOneOf(protocol::kQuickChatCodes, *code)) return;
-    if (!connection.chat.take(nowMs())) return sendError(connection, "rate_limited", gameId);
+    if (!m_connections.allowChat(connectionId))
+        return sendError(connectionId, "rate_limited", gameId);
     const LiveSeat& opponent = game.seat(~*side);
     if (opponent.isBot()) return;
     Json message = Json::object();
-    message["from"] = connection.uid.toStdString();
+    message["from"] = uid.toStdString();
     message["c"] = *code;
-    sendToPlayer(opponent.uid, "qcm", message, gameId);
+    m_frames.sendToPlayer(opponent.uid, "qcm", message, gameId);
 }
 
 void RealtimeHub::finishGame(LiveGame& game) {
-    const qint64 now = nowMs();
+    const qint64 now = m_clock.nowMs();
     if (!m_endedAtMs.contains(game.id())) {
         m_endedAtMs.insert(game.id(), now);
         m_unrecorded.insert(game.id(), QDateTime::currentMSecsSinceEpoch());
@@ -421,10 +357,10 @@ void RealtimeHub::finishGame(LiveGame& game) {
     for (const Color side : {White, Black}) {
         const LiveSeat& seat = game.seat(side);
         if (seat.isBot()) continue;
-        sendToPlayer(seat.uid, "end", end, game.id());
+        m_frames.sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    markStatsChanged();
+    m_stats.markChanged();
     armGameTimer();
 }
 
@@ -434,7 +370,7 @@ void RealtimeHub::recordFinishedGames() {
         m_recording.insert(it.key());
         const LiveGame& game = *m_games.at(it.key());
         QFuture<void> write = m_backend.recordFinishedGame(game, it.value());
-        holdGameFrames(it.key(), write);
+        m_frames.holdBehind(it.key(), write);
         noteRecorded(it.key(), game.isRated(), write);
     }
 }
@@ -445,8 +381,8 @@ QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void
     try {
         co_await write;
     } catch (...) {
-        // Still a live game in storage, so nothing is lost if the service stops now; the game
-        // timer tries again.
+        // Still a live game in storage, so nothing is lost if the service stops
+        // now; the game timer tries again.
         stored = false;
     }
     if (!self) co_return;
@@ -455,7 +391,7 @@ QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void
     m_unrecorded.remove(gameId);
     if (!rated) co_return;
     ++m_gamesPlayed;
-    markStatsChanged();
+    m_stats.markChanged();
 }
 
 void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std::string> uci) {
@@ -463,12 +399,13 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
     if (game.isOver() || game.isPaused() || game.ply() != ply) return;
-    if (game.checkTime(nowMs())) return finishGame(game);
-    // The bot only plays the engine's moves. Without one the game cannot go on as the game it
-    // was: it is called off unrated, for a result decided by the bot's failure would be no
-    // result of play.
-    if (!uci || game.move(game.sideToMove(), *uci, nowMs()) != LiveGame::MoveOutcome::accepted) {
-        game.abandon(nowMs());
+    if (game.checkTime(m_clock.nowMs())) return finishGame(game);
+    // The bot only plays the engine's moves. Without one the game cannot go on as
+    // the game it was: it is called off unrated, for a result decided by the
+    // bot's failure would be no result of play.
+    if (!uci ||
+        game.move(game.sideToMove(), *uci, m_clock.nowMs()) != LiveGame::MoveOutcome::accepted) {
+        game.abandon(m_clock.nowMs());
         return finishGame(game);
     }
     persist(game);
@@ -476,15 +413,13 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
 }
 
 void RealtimeHub::onGameTimer() {
-    const qint64 now = nowMs();
+    const qint64 now = m_clock.nowMs();
     recordFinishedGames();
     std::vector<LiveGame*> flagged;
     for (auto& [id, game] : m_games)
         if (!game->isOver() && game->checkTime(now)) flagged.push_back(game.get());
     for (LiveGame* game : flagged)
         finishGame(*game);
-
-    serveBotQueue();
 
     for (auto ended = m_endedAtMs.begin(); ended != m_endedAtMs.end();) {
         if (now - ended.value() < m_options.endedGameKeepMs || m_unrecorded.contains(ended.key())) {
@@ -502,25 +437,20 @@ void RealtimeHub::armGameTimer() {
     const auto consider = [&next](qint64 at) {
         if (!next || at < *next) next = at;
     };
-    if (m_bot.isAvailable()) {
-        const qint64 anyWaitMs = scaled(m_options.anyWaitMs);
-        if (const auto due = m_queue.nextDueForBotMs(nowMs(), anyWaitMs)) consider(*due);
-        // Players the bot has no room for yet: look again when a game or a search may have ended.
-        if (!m_queue.dueForBot(nowMs(), anyWaitMs).empty()) consider(nowMs() + scaled(1000));
-    }
     for (const auto& [id, game] : m_games)
         if (const auto deadline = game->deadlineMs()) consider(*deadline);
     for (const qint64 endedAt : m_endedAtMs)
         consider(endedAt + m_options.endedGameKeepMs);
-    if (!m_unrecorded.isEmpty()) consider(nowMs() + recordRetryMs);
+    if (!m_unrecorded.isEmpty()) consider(m_clock.nowMs() + recordRetryMs);
     if (!next) return m_gameTimer.stop();
-    m_gameTimer.start(static_cast<int>(std::clamp<qint64>(*next - nowMs(), 0, 1 << 30)));
+    m_gameTimer.start(static_cast<int>(std::clamp<qint64>(*next - m_clock.nowMs(), 0, 1 << 30)));
 }
 
 void RealtimeHub::persist(const LiveGame& game) {
     if (game.isOver()) return;
-    // A failed write holds nothing back: the game goes on, it just would not survive a restart.
-    holdGameFrames(game.id(), m_backend.saveLiveGame(game.snapshot()));
+    // A failed write holds nothing back: the game goes on, it just would not
+    // survive a restart.
+    m_frames.holdBehind(game.id(), m_backend.saveLiveGame(game.snapshot()));
 }
 
 void RealtimeHub::restoreGames() {
@@ -535,4 +465,102 @@ void RealtimeHub::restoreGames() {
         const QString id = game->id();
         m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
     }
+}
+
+namespace {
+// Players the bot has no room for yet are looked at again this often (at the
+// clock's scale), as a game or a search may have ended meanwhile.
+constexpr qint64 botRetryMs = 1000;
+} // namespace
+
+QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, QString uid, Json data) {
+    if (gameOf(uid)) co_return m_connections.sendError(connectionId, "in_game");
+    const auto timeControlText = RtWire::stringMember(data, "tc");
+    const auto timeControl = timeControlText
+                                 ? TimeControl::parse(QString::fromStdString(*timeControlText))
+                                 : std::nullopt;
+    const QString kind = QString::fromStdString(RtWire::stringMember(data, "opp").value_or("any"));
+    bool ok = true;
+    const auto minRating = RtWire::intMember(data, "rmin", ok);
+    const auto maxRating = RtWire::intMember(data, "rmax", ok);
+    const auto botLevel = RtWire::intMember(data, "blv", ok);
+    if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
+        co_return m_connections.sendError(connectionId, "bad_request");
+
+    const int level =
+        botLevel && *botLevel >= BotLevels::minLevel && *botLevel <= BotLevels::maxLevel
+            ? static_cast<int>(*botLevel)
+            : 0;
+    const QPointer<RealtimeHub> self(this);
+    QFuture<double> lookup = m_backend.rating(uid, timeControl->category());
+    const double rating = co_await lookup;
+    if (!self || !m_connections.isOpen(connectionId)) co_return;
+    // A game may have begun meanwhile, through another connection of the player.
+    if (gameOf(uid)) co_return m_connections.sendError(connectionId, "in_game");
+    if (kind == QLatin1String("bot")) {
+        cancelMatchmaking(uid);
+        if (!m_bot.isAvailable())
+            co_return m_connections.sendError(connectionId, "bot_unavailable");
+        const int botLevel = level ? level : BotLevels::levelNear(rating);
+        if (m_bot.hasRoomFor(*timeControl, botLevel))
+            co_return startBotGame(uid, *timeControl, botLevel);
+    }
+    MatchRequest request{uid,       *timeControl, kind,   minRating,
+                         maxRating, level,        rating, m_clock.nowMs()};
+    m_queue.add(request);
+    Json queued = Json::object();
+    queued["c"] = "queued";
+    m_connections.send(connectionId, "notice", queued);
+    m_stats.markChanged();
+    tryPair(request);
+    armBotTimer();
+}
+
+void RealtimeHub::cancelMatchmaking(const QString& uid) {
+    if (m_queue.remove(uid)) m_stats.markChanged();
+}
+
+void RealtimeHub::tryPair(const MatchRequest& request) {
+    auto partner = m_queue.takePartnerFor(request);
+    if (!partner) return;
+    m_queue.remove(request.uid);
+    LiveSeat first{request.uid, 0};
+    LiveSeat second{partner->uid, 0};
+    if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
+    startGame(first, second, request.timeControl);
+}
+
+void RealtimeHub::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
+    LiveSeat player{uid, 0};
+    LiveSeat bot{QStringLiteral("bot"), level};
+    if (QRandomGenerator::global()->bounded(2) == 0)
+        startGame(player, bot, timeControl);
+    else
+        startGame(bot, player, timeControl);
+}
+
+void RealtimeHub::serveBotQueue() {
+    if (!m_bot.isAvailable()) return;
+    for (const MatchRequest& request :
+         m_queue.dueForBot(m_clock.nowMs(), m_clock.scaled(m_options.anyWaitMs))) {
+        const int level =
+            request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
+        if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
+        m_queue.remove(request.uid);
+        m_stats.markChanged();
+        startBotGame(request.uid, request.timeControl, level);
+    }
+}
+
+void RealtimeHub::armBotTimer() {
+    if (!m_bot.isAvailable()) return;
+    const qint64 now = m_clock.nowMs();
+    const qint64 anyWaitMs = m_clock.scaled(m_options.anyWaitMs);
+    std::optional<qint64> next = m_queue.nextDueForBotMs(now, anyWaitMs);
+    if (!m_queue.dueForBot(now, anyWaitMs).empty()) {
+        const qint64 retry = now + m_clock.scaled(botRetryMs);
+        if (!next || retry < *next) next = retry;
+    }
+    if (!next) return m_botTimer.stop();
+    m_botTimer.start(static_cast<int>(std::clamp<qint64>(*next - now, 0, 1 << 30)));
 }
