@@ -1,53 +1,45 @@
 #include "realtime/realtime_hub.h"
 
-#include "realtime/realtime_backend.h"
-
 RealtimeHub::RealtimeHub(RealtimeBackend& backend, RealtimeOptions options, QObject* parent)
-    : QObject(parent), m_backend(backend), m_options(std::move(options)),
-      m_clock(m_options.clockScale),
+    : QObject(parent), m_clock(options.clockScale),
       m_connections(
-          backend, m_clock, m_options,
+          backend, m_clock, options,
           {.handle =
                [this](quint64 connectionId, QString uid, RtWire::ClientEnvelope envelope) {
                    return dispatch(connectionId, std::move(uid), std::move(envelope));
                },
            .welcome = [this](const QString& uid,
-                             RtWire::Json& welcome) { describeGameOf(uid, welcome); },
+                             RtWire::Json& welcome) { m_games.describeGameOf(uid, welcome); },
            .introduced = [this](quint64 connectionId,
                                 bool first) { m_stats.greet(connectionId, first); },
            .left =
                [this](const QString& uid) {
-                   // A player with no connection left cannot be paired
-                   // any more.
-                   cancelMatchmaking(uid);
+                   // A player with no connection left cannot be paired any more.
+                   m_matchmaker.cancel(uid);
                    m_stats.markChanged();
                }}),
       m_stats(m_connections, m_clock,
               [this] {
-                  return StatsBroadcaster::Counts{m_queue.size(), liveGameCount(), m_gamesPlayed};
+                  return StatsBroadcaster::Counts{m_matchmaker.queueSize(), m_games.liveGameCount(),
+                                                  m_games.gamesPlayed()};
               }),
-      m_bot(m_clock, m_options,
-            {.seats = [this] { return botSeats(); },
+      m_bot(m_clock, options,
+            {.seats = [this] { return m_games.botSeats(); },
              .play =
                  [this](const QString& gameId, int ply, std::optional<std::string> uci) {
-                     playBotMove(gameId, ply, std::move(uci));
+                     m_games.playBotMove(gameId, ply, std::move(uci));
                  }}),
-      m_frames(m_connections), m_releases(m_connections, m_options.releaseFile) {
-    m_gamesPlayed = m_backend.gamesPlayed();
-
-    m_gameTimer.setSingleShot(true);
-    m_gameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_gameTimer, &QTimer::timeout, this, &RealtimeHub::onGameTimer);
-
-    m_botTimer.setSingleShot(true);
-    m_botTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_botTimer, &QTimer::timeout, this, [this] {
-        serveBotQueue();
-        armBotTimer();
-    });
-
-    restoreGames();
-}
+      m_frames(m_connections), m_games(backend, m_clock, options, m_connections, m_frames, m_bot,
+                                       [this] { m_stats.markChanged(); }),
+      m_matchmaker(
+          backend, m_clock, options, m_connections, m_bot,
+          {.isPlaying = [this](const QString& uid) { return m_games.gameOf(uid) != nullptr; },
+           .startGame =
+               [this](LiveSeat white, LiveSeat black, const TimeControl& timeControl) {
+                   m_games.startGame(std::move(white), std::move(black), timeControl);
+               },
+           .queueChanged = [this] { m_stats.markChanged(); }}),
+      m_releases(m_connections, options.releaseFile) {}
 
 RealtimeHub::~RealtimeHub() = default;
 
@@ -56,8 +48,8 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
 }
 
 void RealtimeHub::removePlayer(const QString& uid) {
-    cancelMatchmaking(uid);
-    resignGameOf(uid);
+    m_matchmaker.cancel(uid);
+    m_games.resignGameOf(uid);
     m_connections.turnAway(uid, "auth_invalid");
 }
 
@@ -66,19 +58,18 @@ QCoro::Task<> RealtimeHub::dispatch(quint64 connectionId, QString uid,
     const std::string& type = envelope.type;
     const QString game = envelope.game ? QString::fromStdString(*envelope.game) : QString();
     if (type == "pong" || type == "sub" || type == "uns") co_return;
-    if (type == "mmx") co_return cancelMatchmaking(uid);
-    if (type == "qc") co_return handleQuickChat(connectionId, uid, game, envelope.data);
-    // Each handler's task is made before it is awaited: GCC 12 mishandles the
-    // arguments of a coroutine called inside co_await.
+    if (type == "mmx") co_return m_matchmaker.cancel(uid);
+    if (type == "qc") co_return m_games.quickChat(connectionId, uid, game, envelope.data);
+    // Each handler's task is made before it is awaited: GCC 12 mishandles the arguments of a
+    // coroutine called inside co_await.
     QCoro::Task<> handled;
     if (type == "mm")
-        handled = handleMatchmaking(connectionId, uid, std::move(envelope.data));
+        handled = m_matchmaker.request(connectionId, uid, std::move(envelope.data));
     else if (type == "mv")
-        handled = handleMove(connectionId, uid, game, std::move(envelope.data));
+        handled = m_games.move(connectionId, uid, game, std::move(envelope.data));
     else if (type == "res")
-        handled = handleResume(connectionId, uid, std::move(envelope.data));
+        handled = m_games.resume(connectionId, uid, std::move(envelope.data));
     else
-        handled = handleGameAction(connectionId, uid, type,
-                                   game); // rs, dro, dra, drd, abt
+        handled = m_games.act(connectionId, uid, type, game); // rs, dro, dra, drd, abt
     co_await std::move(handled);
 }

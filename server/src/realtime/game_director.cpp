@@ -1,11 +1,11 @@
-// Matchmaking and live games: the game half of RealtimeHub.
+#include "realtime/game_director.h"
+
 #include "bot/bot_levels.h"
 #include "protocol/match_terms.h"
 #include "realtime/connection_registry.h"
 #include "realtime/game_frame_hold.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_clock.h"
-#include "realtime/realtime_hub.h"
 #include "realtime/realtime_options.h"
 
 #include <QDateTime>
@@ -39,27 +39,40 @@ const char* sideText(Color side) {
 
 } // namespace
 
-LiveGame* RealtimeHub::liveGameOf(const QString& uid) const {
+GameDirector::GameDirector(RealtimeBackend& backend, const RealtimeClock& clock,
+                           const RealtimeOptions& options, ConnectionRegistry& connections,
+                           GameFrameHold& frames, BotDriver& bot,
+                           std::function<void()> statsChanged, QObject* parent)
+    : QObject(parent), m_backend(backend), m_clock(clock), m_clockScale(options.clockScale),
+      m_endedGameKeepMs(options.endedGameKeepMs), m_connections(connections), m_frames(frames),
+      m_bot(bot), m_statsChanged(std::move(statsChanged)) {
+    m_gamesPlayed = m_backend.gamesPlayed();
+    m_gameTimer.setSingleShot(true);
+    m_gameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_gameTimer, &QTimer::timeout, this, &GameDirector::onGameTimer);
+    restoreGames();
+}
+
+LiveGame* GameDirector::liveGameOf(const QString& uid) const {
     const auto id = m_gameByUid.constFind(uid);
     if (id == m_gameByUid.cend()) return nullptr;
     const auto game = m_games.find(*id);
     return game == m_games.end() ? nullptr : game->second.get();
 }
 
-void RealtimeHub::describeGameOf(const QString& uid, Json& welcome) const {
+void GameDirector::describeGameOf(const QString& uid, Json& welcome) const {
     const LiveGame* game = gameOf(uid);
     if (!game) return;
     welcome["g"] = game->id().toStdString();
-    // A player whose "mmf" was lost learns the game here, and needs its side with
-    // it.
+    // A player whose "mmf" was lost learns the game here, and needs its side with it.
     if (const auto side = game->sideOf(uid)) welcome["side"] = sideText(*side);
 }
 
-int RealtimeHub::liveGameCount() const {
+int GameDirector::liveGameCount() const {
     return static_cast<int>(m_games.size() - static_cast<std::size_t>(m_endedAtMs.size()));
 }
 
-std::vector<BotDriver::Seat> RealtimeHub::botSeats() const {
+std::vector<BotDriver::Seat> GameDirector::botSeats() const {
     std::vector<BotDriver::Seat> seats;
     for (const auto& [id, game] : m_games)
         for (const Color side : {White, Black})
@@ -68,24 +81,24 @@ std::vector<BotDriver::Seat> RealtimeHub::botSeats() const {
     return seats;
 }
 
-void RealtimeHub::sendError(quint64 connectionId, const char* code, const QString& game) {
+void GameDirector::sendError(quint64 connectionId, const char* code, const QString& game) {
     Json error = Json::object();
     error["c"] = code;
     m_frames.send(connectionId, "err", error, game);
 }
 
-void RealtimeHub::resignGameOf(const QString& uid) {
+void GameDirector::resignGameOf(const QString& uid) {
     LiveGame* game = liveGameOf(uid);
     if (!game || game->isOver()) return;
     if (!game->checkTime(m_clock.nowMs())) game->resign(*game->sideOf(uid), m_clock.nowMs());
     finishGame(*game);
 }
 
-void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl) {
+void GameDirector::startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl) {
     QString id = newGameId();
     while (m_games.count(id))
         id = newGameId();
-    auto owned = std::make_unique<LiveGame>(id, timeControl, m_options.clockScale, std::move(white),
+    auto owned = std::make_unique<LiveGame>(id, timeControl, m_clockScale, std::move(white),
                                             std::move(black), m_clock.nowMs(),
                                             QDateTime::currentMSecsSinceEpoch());
     LiveGame& game = *owned;
@@ -95,12 +108,12 @@ void RealtimeHub::startGame(LiveSeat white, LiveSeat black, const TimeControl& t
     // The players learn of the game once it is stored.
     persist(game);
     announceGame(game);
-    m_stats.markChanged();
+    m_statsChanged();
     m_bot.scheduleMove(game);
     armGameTimer();
 }
 
-void RealtimeHub::announceGame(LiveGame& game) {
+void GameDirector::announceGame(LiveGame& game) {
     for (const Color side : {White, Black}) {
         const LiveSeat& seat = game.seat(side);
         if (seat.isBot()) continue;
@@ -114,7 +127,7 @@ void RealtimeHub::announceGame(LiveGame& game) {
     sendState(game);
 }
 
-void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
+void GameDirector::sendOpponent(LiveGame& game, Color side) {
     const LiveSeat& opponent = game.seat(~side);
     const QString to = game.seat(side).uid;
     const QString gameId = game.id();
@@ -133,15 +146,14 @@ void RealtimeHub::sendOpponent(LiveGame& game, Color side) {
     m_frames.holdBehind(gameId, std::move(lookup), [this, found, to, gameId, opponentUid] {
         Json payload = Json::object();
         payload["uid"] = opponentUid.toStdString();
-        // The name to show; clients that only know "uid" pass
-        // over it.
+        // The name to show; clients that only know "uid" pass over it.
         if (!found->name.isEmpty()) payload["name"] = found->name.toStdString();
         payload["rtg"] = std::lround(found->rating);
         m_frames.sendToPlayer(to, "opp", payload, gameId);
     });
 }
 
-void RealtimeHub::sendState(LiveGame& game) {
+void GameDirector::sendState(LiveGame& game) {
     Json payload = Json::object();
     payload["seq"] = game.nextSeq();
     payload["st"] = game.stateJson(m_clock.nowMs());
@@ -150,15 +162,14 @@ void RealtimeHub::sendState(LiveGame& game) {
             m_frames.sendToPlayer(game.seat(side).uid, "state", payload, game.id());
 }
 
-void RealtimeHub::sendStateTo(LiveGame& game, const QString& uid) {
+void GameDirector::sendStateTo(LiveGame& game, const QString& uid) {
     Json payload = Json::object();
     payload["seq"] = game.nextSeq();
     payload["st"] = game.stateJson(m_clock.nowMs());
     m_frames.sendToPlayer(uid, "state", payload, game.id());
 }
 
-QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString uid, QString gameId,
-                                      Json data) {
+QCoro::Task<> GameDirector::move(quint64 connectionId, QString uid, QString gameId, Json data) {
     Json reject = Json::object();
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
@@ -191,15 +202,13 @@ QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString uid, QString
                              : LiveGame::MoveOutcome::illegal;
     }
     if (outcome == LiveGame::MoveOutcome::accepted) {
-        // The move's frames leave once it is stored (or, when it ended the game,
-        // the result).
+        // The move's frames leave once it is stored (or, when it ended the game, the result).
         persist(game);
         Json ok = Json::object();
         ok["st"] = game.stateJson(m_clock.nowMs());
         m_frames.send(connectionId, "mvok", ok, gameId);
         if (offerBefore && !game.drawOfferBy() && !game.isOver()) {
-            // The move declined the opponent's offer: neither of them shows it any
-            // more.
+            // The move declined the opponent's offer: neither of them shows it any more.
             Json declined = Json::object();
             declined["c"] = "draw_declined";
             for (const Color side : {White, Black})
@@ -214,7 +223,7 @@ QCoro::Task<> RealtimeHub::handleMove(quint64 connectionId, QString uid, QString
     sendStateTo(game, uid);
 }
 
-void RealtimeHub::afterMove(LiveGame& game) {
+void GameDirector::afterMove(LiveGame& game) {
     if (game.isOver()) return finishGame(game);
     sendState(game);
     const Json clocks = game.clocksJson(m_clock.nowMs());
@@ -225,8 +234,8 @@ void RealtimeHub::afterMove(LiveGame& game) {
     armGameTimer();
 }
 
-QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, QString uid, std::string type,
-                                            QString gameId) {
+QCoro::Task<> GameDirector::act(quint64 connectionId, QString uid, std::string type,
+                                QString gameId) {
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
         QCoro::Task<> answered = answerGameNotLive(connectionId, uid, gameId);
@@ -269,7 +278,7 @@ QCoro::Task<> RealtimeHub::handleGameAction(quint64 connectionId, QString uid, s
     finishGame(game);
 }
 
-QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, QString uid, Json data) {
+QCoro::Task<> GameDirector::resume(quint64 connectionId, QString uid, Json data) {
     const QString gameId = QString::fromStdString(RtWire::stringMember(data, "g").value_or(""));
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) {
@@ -299,8 +308,8 @@ QCoro::Task<> RealtimeHub::handleResume(quint64 connectionId, QString uid, Json 
     armGameTimer();
 }
 
-QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString uid, QString gameId) {
-    const QPointer<RealtimeHub> self(this);
+QCoro::Task<bool> GameDirector::sendStoredEnd(quint64 connectionId, QString uid, QString gameId) {
+    const QPointer<GameDirector> self(this);
     std::optional<RealtimeBackend::StoredOutcome> outcome;
     try {
         QFuture<std::optional<RealtimeBackend::StoredOutcome>> lookup =
@@ -316,16 +325,16 @@ QCoro::Task<bool> RealtimeHub::sendStoredEnd(quint64 connectionId, QString uid, 
     co_return true;
 }
 
-QCoro::Task<> RealtimeHub::answerGameNotLive(quint64 connectionId, QString uid, QString gameId) {
-    const QPointer<RealtimeHub> self(this);
+QCoro::Task<> GameDirector::answerGameNotLive(quint64 connectionId, QString uid, QString gameId) {
+    const QPointer<GameDirector> self(this);
     QCoro::Task<bool> lookup = sendStoredEnd(connectionId, uid, gameId);
     const bool answered = co_await std::move(lookup);
     if (!self || answered) co_return;
     sendError(connectionId, "game_over", gameId);
 }
 
-void RealtimeHub::handleQuickChat(quint64 connectionId, const QString& uid, const QString& gameId,
-                                  const Json& data) {
+void GameDirector::quickChat(quint64 connectionId, const QString& uid, const QString& gameId,
+                             const Json& data) {
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
@@ -342,7 +351,7 @@ void RealtimeHub::handleQuickChat(quint64 connectionId, const QString& uid, cons
     m_frames.sendToPlayer(opponent.uid, "qcm", message, gameId);
 }
 
-void RealtimeHub::finishGame(LiveGame& game) {
+void GameDirector::finishGame(LiveGame& game) {
     const qint64 now = m_clock.nowMs();
     if (!m_endedAtMs.contains(game.id())) {
         m_endedAtMs.insert(game.id(), now);
@@ -360,11 +369,11 @@ void RealtimeHub::finishGame(LiveGame& game) {
         m_frames.sendToPlayer(seat.uid, "end", end, game.id());
         if (m_gameByUid.value(seat.uid) == game.id()) m_gameByUid.remove(seat.uid);
     }
-    m_stats.markChanged();
+    m_statsChanged();
     armGameTimer();
 }
 
-void RealtimeHub::recordFinishedGames() {
+void GameDirector::recordFinishedGames() {
     for (auto it = m_unrecorded.cbegin(); it != m_unrecorded.cend(); ++it) {
         if (m_recording.contains(it.key())) continue;
         m_recording.insert(it.key());
@@ -375,14 +384,14 @@ void RealtimeHub::recordFinishedGames() {
     }
 }
 
-QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void> write) {
-    const QPointer<RealtimeHub> self(this);
+QCoro::Task<> GameDirector::noteRecorded(QString gameId, bool rated, QFuture<void> write) {
+    const QPointer<GameDirector> self(this);
     bool stored = true;
     try {
         co_await write;
     } catch (...) {
-        // Still a live game in storage, so nothing is lost if the service stops
-        // now; the game timer tries again.
+        // Still a live game in storage, so nothing is lost if the service stops now; the game
+        // timer tries again.
         stored = false;
     }
     if (!self) co_return;
@@ -391,18 +400,18 @@ QCoro::Task<> RealtimeHub::noteRecorded(QString gameId, bool rated, QFuture<void
     m_unrecorded.remove(gameId);
     if (!rated) co_return;
     ++m_gamesPlayed;
-    m_stats.markChanged();
+    m_statsChanged();
 }
 
-void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std::string> uci) {
+void GameDirector::playBotMove(const QString& gameId, int ply, std::optional<std::string> uci) {
     const auto found = m_games.find(gameId);
     if (found == m_games.end()) return;
     LiveGame& game = *found->second;
     if (game.isOver() || game.isPaused() || game.ply() != ply) return;
     if (game.checkTime(m_clock.nowMs())) return finishGame(game);
-    // The bot only plays the engine's moves. Without one the game cannot go on as
-    // the game it was: it is called off unrated, for a result decided by the
-    // bot's failure would be no result of play.
+    // The bot only plays the engine's moves. Without one the game cannot go on as the game it
+    // was: it is called off unrated, for a result decided by the bot's failure would be no
+    // result of play.
     if (!uci ||
         game.move(game.sideToMove(), *uci, m_clock.nowMs()) != LiveGame::MoveOutcome::accepted) {
         game.abandon(m_clock.nowMs());
@@ -412,7 +421,7 @@ void RealtimeHub::playBotMove(const QString& gameId, int ply, std::optional<std:
     afterMove(game);
 }
 
-void RealtimeHub::onGameTimer() {
+void GameDirector::onGameTimer() {
     const qint64 now = m_clock.nowMs();
     recordFinishedGames();
     std::vector<LiveGame*> flagged;
@@ -422,7 +431,7 @@ void RealtimeHub::onGameTimer() {
         finishGame(*game);
 
     for (auto ended = m_endedAtMs.begin(); ended != m_endedAtMs.end();) {
-        if (now - ended.value() < m_options.endedGameKeepMs || m_unrecorded.contains(ended.key())) {
+        if (now - ended.value() < m_endedGameKeepMs || m_unrecorded.contains(ended.key())) {
             ++ended;
             continue;
         }
@@ -432,7 +441,7 @@ void RealtimeHub::onGameTimer() {
     armGameTimer();
 }
 
-void RealtimeHub::armGameTimer() {
+void GameDirector::armGameTimer() {
     std::optional<qint64> next;
     const auto consider = [&next](qint64 at) {
         if (!next || at < *next) next = at;
@@ -440,20 +449,19 @@ void RealtimeHub::armGameTimer() {
     for (const auto& [id, game] : m_games)
         if (const auto deadline = game->deadlineMs()) consider(*deadline);
     for (const qint64 endedAt : m_endedAtMs)
-        consider(endedAt + m_options.endedGameKeepMs);
+        consider(endedAt + m_endedGameKeepMs);
     if (!m_unrecorded.isEmpty()) consider(m_clock.nowMs() + recordRetryMs);
     if (!next) return m_gameTimer.stop();
     m_gameTimer.start(static_cast<int>(std::clamp<qint64>(*next - m_clock.nowMs(), 0, 1 << 30)));
 }
 
-void RealtimeHub::persist(const LiveGame& game) {
+void GameDirector::persist(const LiveGame& game) {
     if (game.isOver()) return;
-    // A failed write holds nothing back: the game goes on, it just would not
-    // survive a restart.
+    // A failed write holds nothing back: the game goes on, it just would not survive a restart.
     m_frames.holdBehind(game.id(), m_backend.saveLiveGame(game.snapshot()));
 }
 
-void RealtimeHub::restoreGames() {
+void GameDirector::restoreGames() {
     for (const LiveGameSnapshot& snapshot : m_backend.liveGames()) {
         auto game = LiveGame::restore(snapshot);
         if (!game) {
@@ -465,102 +473,4 @@ void RealtimeHub::restoreGames() {
         const QString id = game->id();
         m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
     }
-}
-
-namespace {
-// Players the bot has no room for yet are looked at again this often (at the
-// clock's scale), as a game or a search may have ended meanwhile.
-constexpr qint64 botRetryMs = 1000;
-} // namespace
-
-QCoro::Task<> RealtimeHub::handleMatchmaking(quint64 connectionId, QString uid, Json data) {
-    if (gameOf(uid)) co_return m_connections.sendError(connectionId, "in_game");
-    const auto timeControlText = RtWire::stringMember(data, "tc");
-    const auto timeControl = timeControlText
-                                 ? TimeControl::parse(QString::fromStdString(*timeControlText))
-                                 : std::nullopt;
-    const QString kind = QString::fromStdString(RtWire::stringMember(data, "opp").value_or("any"));
-    bool ok = true;
-    const auto minRating = RtWire::intMember(data, "rmin", ok);
-    const auto maxRating = RtWire::intMember(data, "rmax", ok);
-    const auto botLevel = RtWire::intMember(data, "blv", ok);
-    if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
-        co_return m_connections.sendError(connectionId, "bad_request");
-
-    const int level =
-        botLevel && *botLevel >= BotLevels::minLevel && *botLevel <= BotLevels::maxLevel
-            ? static_cast<int>(*botLevel)
-            : 0;
-    const QPointer<RealtimeHub> self(this);
-    QFuture<double> lookup = m_backend.rating(uid, timeControl->category());
-    const double rating = co_await lookup;
-    if (!self || !m_connections.isOpen(connectionId)) co_return;
-    // A game may have begun meanwhile, through another connection of the player.
-    if (gameOf(uid)) co_return m_connections.sendError(connectionId, "in_game");
-    if (kind == QLatin1String("bot")) {
-        cancelMatchmaking(uid);
-        if (!m_bot.isAvailable())
-            co_return m_connections.sendError(connectionId, "bot_unavailable");
-        const int botLevel = level ? level : BotLevels::levelNear(rating);
-        if (m_bot.hasRoomFor(*timeControl, botLevel))
-            co_return startBotGame(uid, *timeControl, botLevel);
-    }
-    MatchRequest request{uid,       *timeControl, kind,   minRating,
-                         maxRating, level,        rating, m_clock.nowMs()};
-    m_queue.add(request);
-    Json queued = Json::object();
-    queued["c"] = "queued";
-    m_connections.send(connectionId, "notice", queued);
-    m_stats.markChanged();
-    tryPair(request);
-    armBotTimer();
-}
-
-void RealtimeHub::cancelMatchmaking(const QString& uid) {
-    if (m_queue.remove(uid)) m_stats.markChanged();
-}
-
-void RealtimeHub::tryPair(const MatchRequest& request) {
-    auto partner = m_queue.takePartnerFor(request);
-    if (!partner) return;
-    m_queue.remove(request.uid);
-    LiveSeat first{request.uid, 0};
-    LiveSeat second{partner->uid, 0};
-    if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
-    startGame(first, second, request.timeControl);
-}
-
-void RealtimeHub::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
-    LiveSeat player{uid, 0};
-    LiveSeat bot{QStringLiteral("bot"), level};
-    if (QRandomGenerator::global()->bounded(2) == 0)
-        startGame(player, bot, timeControl);
-    else
-        startGame(bot, player, timeControl);
-}
-
-void RealtimeHub::serveBotQueue() {
-    if (!m_bot.isAvailable()) return;
-    for (const MatchRequest& request :
-         m_queue.dueForBot(m_clock.nowMs(), m_clock.scaled(m_options.anyWaitMs))) {
-        const int level =
-            request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
-        if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
-        m_queue.remove(request.uid);
-        m_stats.markChanged();
-        startBotGame(request.uid, request.timeControl, level);
-    }
-}
-
-void RealtimeHub::armBotTimer() {
-    if (!m_bot.isAvailable()) return;
-    const qint64 now = m_clock.nowMs();
-    const qint64 anyWaitMs = m_clock.scaled(m_options.anyWaitMs);
-    std::optional<qint64> next = m_queue.nextDueForBotMs(now, anyWaitMs);
-    if (!m_queue.dueForBot(now, anyWaitMs).empty()) {
-        const qint64 retry = now + m_clock.scaled(botRetryMs);
-        if (!next || retry < *next) next = retry;
-    }
-    if (!next) return m_botTimer.stop();
-    m_botTimer.start(static_cast<int>(std::clamp<qint64>(*next - now, 0, 1 << 30)));
 }
