@@ -82,4 +82,20 @@ bool isClientType(std::string_view type) {
     return false;
 }
 
+std::optional<std::string> stringMember(const Json& data, const char* name) {
+    const auto it = data.find(name);
+    if (it == data.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<qint64> intMember(const Json& data, const char* name, bool& ok) {
+    const auto it = data.find(name);
+    if (it == data.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number_integer()) {
+        ok = false;
+        return std::nullopt;
+    }
+    return it->get<qint64>();
+}
+
 } // namespace RtWire

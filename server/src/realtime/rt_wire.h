@@ -37,4 +37,10 @@ std::optional<QString> encode(std::string_view type, const Json& data, std::stri
 // True for the message types a client may send.
 bool isClientType(std::string_view type);
 
+// The member `name` of a frame's data when it is a string.
+std::optional<std::string> stringMember(const Json& data, const char* name);
+// The member `name` of a frame's data: absent, or an integer; `ok` turns false for a member of
+// another type.
+std::optional<qint64> intMember(const Json& data, const char* name, bool& ok);
+
 } // namespace RtWire

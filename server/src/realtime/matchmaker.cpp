@@ -1,0 +1,125 @@
+#include "realtime/matchmaker.h"
+
+#include "bot/bot_levels.h"
+#include "protocol/match_terms.h"
+#include "realtime/bot_driver.h"
+#include "realtime/connection_registry.h"
+#include "realtime/realtime_backend.h"
+#include "realtime/realtime_clock.h"
+#include "realtime/realtime_options.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+// Players the bot has no room for yet are looked at again this often (at the clock's scale), as
+// a game or a search may have ended meanwhile.
+constexpr qint64 botRetryMs = 1000;
+} // namespace
+
+Matchmaker::Matchmaker(RealtimeBackend& backend, const RealtimeClock& clock,
+                       const RealtimeOptions& options, ConnectionRegistry& connections,
+                       const BotDriver& bot, Hooks hooks, QObject* parent)
+    : QObject(parent), m_backend(backend), m_clock(clock), m_anyWaitMs(options.anyWaitMs),
+      m_connections(connections), m_bot(bot), m_hooks(std::move(hooks)) {
+    m_botTimer.setSingleShot(true);
+    m_botTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_botTimer, &QTimer::timeout, this, [this] {
+        serveBotQueue();
+        armBotTimer();
+    });
+}
+
+QCoro::Task<> Matchmaker::request(quint64 connectionId, QString uid, Json data) {
+    if (m_hooks.isPlaying(uid)) co_return m_connections.sendError(connectionId, "in_game");
+    const auto timeControlText = RtWire::stringMember(data, "tc");
+    const auto timeControl = timeControlText
+                                 ? TimeControl::parse(QString::fromStdString(*timeControlText))
+                                 : std::nullopt;
+    const QString kind = QString::fromStdString(RtWire::stringMember(data, "opp").value_or("any"));
+    bool ok = true;
+    const auto minRating = RtWire::intMember(data, "rmin", ok);
+    const auto maxRating = RtWire::intMember(data, "rmax", ok);
+    const auto botLevel = RtWire::intMember(data, "blv", ok);
+    if (!timeControl || !ok || !protocol::isOneOf(protocol::kOpponentKinds, kind.toStdString()))
+        co_return m_connections.sendError(connectionId, "bad_request");
+
+    const int level =
+        botLevel && *botLevel >= BotLevels::minLevel && *botLevel <= BotLevels::maxLevel
+            ? static_cast<int>(*botLevel)
+            : 0;
+    const QPointer<Matchmaker> self(this);
+    QFuture<double> lookup = m_backend.rating(uid, timeControl->category());
+    const double rating = co_await lookup;
+    if (!self || !m_connections.isOpen(connectionId)) co_return;
+    // A game may have begun meanwhile, through another connection of the player.
+    if (m_hooks.isPlaying(uid)) co_return m_connections.sendError(connectionId, "in_game");
+    if (kind == QLatin1String("bot")) {
+        cancel(uid);
+        if (!m_bot.isAvailable())
+            co_return m_connections.sendError(connectionId, "bot_unavailable");
+        const int botLevel = level ? level : BotLevels::levelNear(rating);
+        if (m_bot.hasRoomFor(*timeControl, botLevel))
+            co_return startBotGame(uid, *timeControl, botLevel);
+    }
+    MatchRequest request{uid,       *timeControl, kind,   minRating,
+                         maxRating, level,        rating, m_clock.nowMs()};
+    m_queue.add(request);
+    Json queued = Json::object();
+    queued["c"] = "queued";
+    m_connections.send(connectionId, "notice", queued);
+    m_hooks.queueChanged();
+    tryPair(request);
+    armBotTimer();
+}
+
+void Matchmaker::cancel(const QString& uid) {
+    if (m_queue.remove(uid)) m_hooks.queueChanged();
+}
+
+void Matchmaker::tryPair(const MatchRequest& request) {
+    auto partner = m_queue.takePartnerFor(request);
+    if (!partner) return;
+    m_queue.remove(request.uid);
+    LiveSeat first{request.uid, 0};
+    LiveSeat second{partner->uid, 0};
+    if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
+    m_hooks.startGame(first, second, request.timeControl);
+}
+
+void Matchmaker::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
+    LiveSeat player{uid, 0};
+    LiveSeat bot{QStringLiteral("bot"), level};
+    if (QRandomGenerator::global()->bounded(2) == 0)
+        m_hooks.startGame(player, bot, timeControl);
+    else
+        m_hooks.startGame(bot, player, timeControl);
+}
+
+void Matchmaker::serveBotQueue() {
+    if (!m_bot.isAvailable()) return;
+    for (const MatchRequest& request :
+         m_queue.dueForBot(m_clock.nowMs(), m_clock.scaled(m_anyWaitMs))) {
+        const int level =
+            request.botLevel ? request.botLevel : BotLevels::levelNear(request.rating);
+        if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
+        m_queue.remove(request.uid);
+        m_hooks.queueChanged();
+        startBotGame(request.uid, request.timeControl, level);
+    }
+}
+
+void Matchmaker::armBotTimer() {
+    if (!m_bot.isAvailable()) return;
+    const qint64 now = m_clock.nowMs();
+    const qint64 anyWaitMs = m_clock.scaled(m_anyWaitMs);
+    std::optional<qint64> next = m_queue.nextDueForBotMs(now, anyWaitMs);
+    if (!m_queue.dueForBot(now, anyWaitMs).empty()) {
+        const qint64 retry = now + m_clock.scaled(botRetryMs);
+        if (!next || retry < *next) next = retry;
+    }
+    if (!next) return m_botTimer.stop();
+    m_botTimer.start(static_cast<int>(std::clamp<qint64>(*next - now, 0, 1 << 30)));
+}
