@@ -76,6 +76,7 @@ int main(int argc, char* argv[]) {
     }
     GameServiceOptions serviceOptions;
     serviceOptions.database = options.database;
+    serviceOptions.broker = options.broker;
     serviceOptions.limits = options.limits;
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
     serviceOptions.storeThreads = options.storeThreads;
