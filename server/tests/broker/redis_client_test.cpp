@@ -197,7 +197,7 @@ private slots:
         QTRY_VERIFY(!lost.isEmpty());
         QCOMPARE(restored.size(), 0);
 
-        QVERIFY2(m_redis.start(), qPrintable(m_redis.error()));
+        QVERIFY2(m_redis.restart(), qPrintable(m_redis.error()));
         QCOMPARE(run(client, {"PING"}), RedisReply::status("PONG"));
         QTRY_COMPARE(restored.size(), 1);
         QCOMPARE(run(client, {"PUBLISH", "lobby", "back"}), RedisReply::number(1));

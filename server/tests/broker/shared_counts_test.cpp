@@ -200,7 +200,7 @@ private slots:
         m_redis.kill();
         QVERIFY_THROWS_EXCEPTION(RedisError, waitForTask(throttle.admit("ann", "1.1.1.1")));
         QVERIFY_THROWS_EXCEPTION(RedisError, waitForTask(limit.take("x")));
-        QVERIFY2(m_redis.start(), qPrintable(m_redis.error()));
+        QVERIFY2(m_redis.restart(), qPrintable(m_redis.error()));
         QCOMPARE(answer(waitForTask(limit.take("x"))), QStringLiteral("0"));
     }
 };

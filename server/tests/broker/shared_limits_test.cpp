@@ -6,7 +6,9 @@
 #include "broker/redis_client.h"
 #include "support/wait_for.h"
 
+#include <QJsonDocument>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +43,7 @@ private slots:
         QCOMPARE(waitForTask(client.command({"FLUSHALL"})), RedisReply::status("OK"));
     }
 
-    // Two instances take turns at each request; the statuses of the requests in order.
+    // Requests sent to two instances in turn; their statuses, in order of status.
     void countedTogether_data() {
         QTest::addColumn<bool>("broker");
         QTest::addColumn<QString>("path");
@@ -65,7 +67,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QList<int>, statuses);
         const QStringList options =
-            QStringList{"--signup-limit", "3/600", "--usage-limit", "3/600"} +
+            QStringList{"--signup-limit", "3/600", "--usage-limit", "3/600", "--hash-limit", "8"} +
             brokerArguments(broker);
         ServerProcess first(options);
         ServerProcess second(options);
@@ -74,12 +76,21 @@ private slots:
         const QJsonObject body = path == QLatin1String("/api/v1/login") ? wrongSignIn()
                                  : path == QLatin1String("/api/send")   ? usageEvent
                                                                         : QJsonObject{};
+        // All at once, so that each is counted well within the wait that the ones before it
+        // set, however long their answers take.
+        QList<PlannedRequest> requests;
+        for (int i = 0; i < statuses.size(); ++i)
+            requests.append({(i % 2 ? second : first).port(),
+                             "POST",
+                             path,
+                             QJsonDocument(body).toJson(),
+                             {{"Content-Type", "application/json"}}});
         QList<int> answered;
-        for (int i = 0; i < statuses.size(); ++i) {
-            const HttpReply reply = (i % 2 ? second : first).post(path, body);
+        for (const HttpReply& reply : sendTogether(requests)) {
             answered.append(reply.status);
             if (reply.status == 429) QVERIFY(reply.header("Retry-After").toInt() >= 1);
         }
+        std::sort(answered.begin(), answered.end());
         QCOMPARE(answered, statuses);
     }
 
@@ -96,7 +107,7 @@ private slots:
             QCOMPARE(refused.status, 503);
             QCOMPARE(refused.error(), QStringLiteral("busy"));
         }
-        QVERIFY2(m_redis.start(), qPrintable(m_redis.error()));
+        QVERIFY2(m_redis.restart(), qPrintable(m_redis.error()));
         QCOMPARE(server.post("/api/v1/guest", {}).status, 200);
     }
 };

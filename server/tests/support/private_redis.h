@@ -2,7 +2,7 @@
 
 // A redis-server of the test's own: on a free loopback port, its files in a temporary folder,
 // nothing saved to disk. It can be killed and started again on the same port, as a server that
-// crashed and came back.
+// crashed and came back, and paused.
 
 #include "broker/redis_url.h"
 
@@ -24,16 +24,21 @@ public:
 
     ~PrivateRedis() { kill(); }
 
-    // Starts the server on a free port the first time, on the same port afterwards. False, with
-    // the reason in error(), when it does not come up.
+    // Starts a new, empty server on a free port. False, with the reason in error(), when it does
+    // not come up.
     bool start() {
+        kill();
+        // A port found free may be taken by another before the server binds it.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            if (m_port == 0 || attempt > 0) m_port = freePort();
+            m_port = freePort();
             if (m_port != 0 && launch()) return true;
-            if (m_reusePort) return false;
         }
         return false;
     }
+
+    // Starts the server again on the port it had, after kill(): the clients that knew it find it
+    // back, empty.
+    bool restart() { return launch(); }
 
     // Ends it at once (SIGKILL), as a crash would.
     void kill() {
@@ -41,7 +46,6 @@ public:
         m_process->kill();
         m_process->waitForFinished();
         m_process.reset();
-        m_reusePort = true;
     }
 
     // Stops or resumes the process (SIGSTOP, SIGCONT): a server that hangs.
@@ -90,6 +94,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
-    bool m_reusePort = false;
     QString m_error;
 };
