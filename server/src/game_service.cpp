@@ -1,6 +1,10 @@
 #include "game_service.h"
 
+#include "auth/local_sign_in_throttle.h"
 #include "auth/signing_secret.h"
+#include "broker/redis_client.h"
+#include "broker/redis_rate_limiter.h"
+#include "broker/redis_sign_in_throttle.h"
 #include "http/feedback_routes.h"
 #include "http/game_routes.h"
 #include "http/notice_routes.h"
@@ -8,6 +12,7 @@
 #include "http/rating_routes.h"
 #include "http/session_routes.h"
 #include "http/site_pages.h"
+#include "limits/local_rate_limiter.h"
 
 #include <QDir>
 #include <QPointer>
@@ -31,8 +36,20 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
       m_releaseFile(orInFolder(options.releaseFile, QDir(dataDir), QStringLiteral("release.json"))),
       m_announcementsFile(orInFolder(options.announcementsFile, QDir(dataDir),
                                      QStringLiteral("announcements.json"))),
-      m_limits(options.limits), m_hasher(hashSlots(options.limits.concurrentHashes)),
-      m_signupLimit(options.limits.signups), m_usageEventLimit(options.limits.usageEvents) {
+      m_limits(options.limits), m_hasher(hashSlots(options.limits.concurrentHashes)) {
+    if (options.broker) {
+        // One connection for all of them, pipelining what arrives together; owned by the service.
+        auto* broker = new RedisClient(*options.broker, this);
+        m_signupLimit =
+            std::make_unique<RedisRateLimiter>(*broker, "signup", options.limits.signups);
+        m_usageEventLimit =
+            std::make_unique<RedisRateLimiter>(*broker, "usage", options.limits.usageEvents);
+        m_signInThrottle = std::make_unique<RedisSignInThrottle>(*broker);
+    } else {
+        m_signupLimit = std::make_unique<LocalRateLimiter>(options.limits.signups);
+        m_usageEventLimit = std::make_unique<LocalRateLimiter>(options.limits.usageEvents);
+        m_signInThrottle = std::make_unique<LocalSignInThrottle>();
+    }
     const QDir dir(dataDir);
     StorageSettings settings;
     settings.database = options.database.value_or(

@@ -3,10 +3,12 @@
 #include "auth/access_tokens.h"
 #include "auth/password_hasher.h"
 #include "auth/refresh_sessions.h"
+#include "auth/sign_in_throttle.h"
+#include "broker/redis_url.h"
 #include "http/http_server.h"
 #include "limits/client_address.h"
+#include "limits/rate_limiter.h"
 #include "limits/service_limits.h"
-#include "limits/sliding_window_limit.h"
 #include "store/storage_pool.h"
 
 #include <QHostAddress>
@@ -22,6 +24,9 @@
 struct GameServiceOptions {
     // Where the data is kept; none: the SQLite file "brevane.sqlite" in the data folder.
     std::optional<DatabaseUrl> database;
+    // The Redis server through which instances on one database count sign-ins and limits
+    // together; none: this instance counts alone, in memory.
+    std::optional<RedisUrl> broker;
     // A refresh credential presented again this long after its rotation is an overlap of two
     // requests, later it is theft.
     qint64 refreshGraceMs = RefreshSessions::defaultGraceMs;
@@ -73,8 +78,9 @@ public:
     const ServiceLimits& limits() const { return m_limits; }
     PasswordHasher& passwordHasher() { return m_hasher; }
     // Sign-ups (guests and registrations) and usage events, per client address.
-    SlidingWindowLimit& signupLimit() { return m_signupLimit; }
-    SlidingWindowLimit& usageEventLimit() { return m_usageEventLimit; }
+    RateLimiter& signupLimit() { return *m_signupLimit; }
+    RateLimiter& usageEventLimit() { return *m_usageEventLimit; }
+    SignInThrottle& signInThrottle() { return *m_signInThrottle; }
 
     // Deletes the account and its personal data in one transaction; games it played against
     // people stay in their history under GameStore::deletedPlayerName(). Announced first with
@@ -95,8 +101,9 @@ private:
     QString m_announcementsFile;
     ServiceLimits m_limits;
     PasswordHasher m_hasher;
-    SlidingWindowLimit m_signupLimit;
-    SlidingWindowLimit m_usageEventLimit;
+    std::unique_ptr<RateLimiter> m_signupLimit;
+    std::unique_ptr<RateLimiter> m_usageEventLimit;
+    std::unique_ptr<SignInThrottle> m_signInThrottle;
     std::unique_ptr<AccessTokens> m_tokens;
     HttpServer* m_http = nullptr;
     QTimer m_pruneTimer;

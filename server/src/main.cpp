@@ -1,3 +1,5 @@
+#include "broker/redis_client.h"
+#include "broker/redis_error.h"
 #include "game_service.h"
 #include "realtime/realtime_service.h"
 #include "server_options.h"
@@ -9,7 +11,24 @@
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <qcoro/qcorotask.h>
 #include <sodium.h>
+
+namespace {
+
+// Why the broker cannot be used; empty when it answers.
+QCoro::Task<QString> brokerProblem(RedisClient& broker) {
+    try {
+        const QList<QByteArray> ping{"PING"};
+        const RedisReply reply = co_await broker.command(ping);
+        if (reply.isError()) co_return QString::fromUtf8(reply.text);
+    } catch (const RedisError& e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -57,6 +76,7 @@ int main(int argc, char* argv[]) {
     }
     GameServiceOptions serviceOptions;
     serviceOptions.database = options.database;
+    serviceOptions.broker = options.broker;
     serviceOptions.limits = options.limits;
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
     serviceOptions.storeThreads = options.storeThreads;
@@ -77,6 +97,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    if (options.broker) {
+        RedisClient probe(*options.broker);
+        const QString problem = QCoro::waitFor(brokerProblem(probe));
+        if (!problem.isEmpty()) {
+            err << "brevane-server: cannot use the broker: " << problem << "\n";
+            return 1;
+        }
+    }
     if (!realtime->engine().isAvailable())
         err << "brevane-server: the bot's engine did not load, so nobody is paired with the bot ("
             << realtime->engine().loadError() << ")\n"

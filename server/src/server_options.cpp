@@ -123,6 +123,16 @@ std::vector<OptionRule> optionRules() {
                          return networks.has_value();
                      }});
     rules.push_back(
+        {valued({QStringLiteral("broker")},
+                QStringLiteral("The Redis server (redis://HOST:PORT) through which instances on "
+                               "one database share the sign-in throttle and the rate limits "
+                               "(default: none, each instance counts alone)."),
+                QStringLiteral("URL")),
+         QStringLiteral("bad broker URL"), [](const QString& v, ServerOptions& o) {
+             o.broker = RedisUrl::parse(v);
+             return o.broker.has_value();
+         }});
+    rules.push_back(
         {valued({QStringLiteral("engine")},
                 QStringLiteral("The bot's engine library (default: looked for beside the program, "
                                "in the installed library folder and in the build tree)."),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "broker/redis_url.h"
 #include "limits/client_address.h"
 #include "limits/service_limits.h"
 #include "store/database_url.h"
@@ -15,6 +16,9 @@ struct ServerOptions {
     QString dataDir;
     // Where the data is kept; none: the SQLite file in the data folder.
     std::optional<DatabaseUrl> database;
+    // The Redis server through which instances sharing the database share what they count;
+    // none: this instance counts alone.
+    std::optional<RedisUrl> broker;
     // For tests: game clocks and timers run this much faster (0.01: a minute lasts 0.6 s),
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;

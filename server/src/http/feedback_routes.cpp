@@ -6,6 +6,8 @@
 #include "stored_route.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QPointer>
 #include <QRegularExpression>
 #include <qcoro/qcorofuture.h>
 
@@ -55,9 +57,19 @@ ServiceResponse report(const GameService& service, Storage& storage,
     });
 }
 
-// The address's allowance is counted on the event loop; the count is kept by a storage thread.
+// The address's allowance is counted on the event loop (or in the broker); the count is kept by
+// a storage thread.
 QCoro::Task<ServiceResponse> usageEvent(GameService& service, ServiceRequest request) {
-    if (const auto wait = service.usageEventLimit().take(clientAddressKey(request.remoteAddress)))
+    const QPointer<GameService> alive(&service);
+    RateLimiter::Wait wait;
+    try {
+        wait = co_await service.usageEventLimit().take(clientAddressKey(request.remoteAddress));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "the usage event limit could not be consulted:" << e.what();
+        co_return Api::serviceBusy();
+    }
+    if (!alive) co_return Api::serviceBusy();
+    if (wait)
         co_return Api::tooManyRequests(QStringLiteral("rate_limited"),
                                        QStringLiteral("Too many usage events from this address."),
                                        *wait);

@@ -75,6 +75,23 @@ std::optional<ServiceResponse> nameTaken(AccountStore& accounts, const QString& 
     return std::nullopt;
 }
 
+// The answer of a request whose limit could not be consulted: the counts shared through the
+// broker are out of reach.
+ServiceResponse unchecked(const char* what, const std::exception& error) {
+    qWarning().noquote() << "the" << what << "could not be consulted:" << error.what();
+    return Api::serviceBusy();
+}
+
+// A change to the sign-in counts that the answer need not wait for a good outcome of: when the
+// counts are out of reach, the attempt stays counted as a failure.
+QCoro::Task<> settle(QCoro::Task<> change) {
+    try {
+        co_await std::move(change);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "the sign-in throttle could not be updated:" << e.what();
+    }
+}
+
 // The answer of a request whose service went away while it waited.
 ServiceResponse stopping() {
     return Api::serviceBusy();
@@ -131,13 +148,18 @@ ServiceResponse SessionRoutes::tokenResponse(const Account& account,
     return response;
 }
 
-std::optional<ServiceResponse> SessionRoutes::signupRefusal(const ServiceRequest& request) {
-    const auto wait = m_service.signupLimit().take(clientAddressKey(request.remoteAddress));
-    if (!wait) return std::nullopt;
-    return Api::tooManyRequests(QStringLiteral("too_many_signups"),
-                                QStringLiteral("Too many new accounts from this address; try "
-                                               "again later."),
-                                *wait);
+QCoro::Task<std::optional<ServiceResponse>> SessionRoutes::signupRefusal(ServiceRequest request) {
+    RateLimiter::Wait wait;
+    try {
+        wait = co_await m_service.signupLimit().take(clientAddressKey(request.remoteAddress));
+    } catch (const std::exception& e) {
+        co_return unchecked("sign-up limit", e);
+    }
+    if (!wait) co_return std::nullopt;
+    co_return Api::tooManyRequests(QStringLiteral("too_many_signups"),
+                                   QStringLiteral("Too many new accounts from this address; try "
+                                                  "again later."),
+                                   *wait);
 }
 
 // The storage jobs below may use the routes' own constant members: the storage pool runs its
@@ -145,7 +167,10 @@ std::optional<ServiceResponse> SessionRoutes::signupRefusal(const ServiceRequest
 // routes still exist after each wait before it touches them.
 
 QCoro::Task<ServiceResponse> SessionRoutes::guest(ServiceRequest request) {
-    if (auto refused = signupRefusal(request)) co_return *refused;
+    const QPointer<SessionRoutes> self(this);
+    const auto refused = co_await signupRefusal(request);
+    if (!self) co_return stopping();
+    if (refused) co_return *refused;
     QFuture<ServiceResponse> answer = m_service.storage().run([this](Storage& storage) {
         return storage.db.transaction([&] {
             const Account account = storage.accounts.createGuest();
@@ -212,13 +237,20 @@ QCoro::Task<ServiceResponse> SessionRoutes::login(ServiceRequest request) {
     const QString accountKey = account ? QStringLiteral("account:%1").arg(account->id)
                                        : QStringLiteral("login:") + loginText.trimmed().toLower();
     const QString addressKey = clientAddressKey(request.remoteAddress);
-    if (const auto wait = m_throttle.admit(accountKey, addressKey))
+    SignInThrottle::Wait wait;
+    try {
+        wait = co_await m_service.signInThrottle().admit(accountKey, addressKey);
+    } catch (const std::exception& e) {
+        co_return unchecked("sign-in throttle", e);
+    }
+    if (!self) co_return stopping();
+    if (wait)
         co_return Api::tooManyRequests(
             QStringLiteral("too_many_attempts"),
             QStringLiteral("Too many sign-in attempts; try again later."), *wait);
     auto slot = m_service.passwordHasher().reserve();
     if (!slot) {
-        m_throttle.withdraw(accountKey, addressKey);
+        co_await settle(m_service.signInThrottle().withdraw(accountKey, addressKey));
         co_return Api::serviceBusy();
     }
     const QString hash = account ? account->passwordHash : QString();
@@ -236,7 +268,7 @@ QCoro::Task<ServiceResponse> SessionRoutes::login(ServiceRequest request) {
         const std::optional<ServiceResponse> signedIn = co_await signIn;
         if (!self) co_return stopping();
         if (signedIn) {
-            m_throttle.succeeded(accountKey, addressKey);
+            co_await settle(m_service.signInThrottle().succeeded(accountKey, addressKey));
             co_return *signedIn;
         }
     }
@@ -298,7 +330,9 @@ QCoro::Task<ServiceResponse> SessionRoutes::registerAccount(ServiceRequest reque
 
     auto slot = m_service.passwordHasher().reserve();
     if (!slot) co_return Api::serviceBusy();
-    if (auto refused = signupRefusal(request)) co_return std::move(*refused);
+    const auto refused = co_await signupRefusal(request);
+    if (!self) co_return stopping();
+    if (refused) co_return *refused;
     QFuture<QString> hashing = PasswordHasher::hash(std::move(*slot), password);
     const QString hash = co_await hashing;
     if (!self) co_return stopping();

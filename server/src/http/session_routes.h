@@ -1,6 +1,5 @@
 #pragma once
 
-#include "auth/login_throttle.h"
 #include "http_server.h"
 #include "keyed_turns.h"
 #include "store/account_store.h"
@@ -15,9 +14,9 @@ class GameService;
 // "/api/v1/guest", "/login", "/register", "/refresh", "/logout" and DELETE "/api/v1/me".
 // Their database work runs on the storage threads (a route's whole work when it only reads and
 // writes the database); sign-in, registration and deletion also hash on the thread pool. When every
-// hashing slot is busy they answer 503 with "Retry-After" (the service's capacity, not this
-// client's doing); sign-ins the throttle holds back and sign-ups beyond the address's allowance get
-// 429 with "Retry-After".
+// hashing slot is busy, or the counts shared through the broker are out of reach, they answer 503
+// with "Retry-After" (the service's trouble, not this client's doing); sign-ins the throttle holds
+// back and sign-ups beyond the address's allowance get 429 with "Retry-After".
 class SessionRoutes : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +28,9 @@ public:
 
 private:
     QCoro::Task<ServiceResponse> guest(ServiceRequest request);
-    // The 429 for a new account beyond the client address's allowance; counts one otherwise.
-    std::optional<ServiceResponse> signupRefusal(const ServiceRequest& request);
+    // The 429 for a new account beyond the client address's allowance (503 when the allowance
+    // cannot be consulted); counts one otherwise.
+    QCoro::Task<std::optional<ServiceResponse>> signupRefusal(ServiceRequest request);
     ServiceResponse refresh(const ServiceRequest& request, Storage& storage) const;
     ServiceResponse logout(const ServiceRequest& request, Storage& storage) const;
     QCoro::Task<ServiceResponse> login(ServiceRequest request);
@@ -44,6 +44,5 @@ private:
 
     GameService& m_service;
     HttpServer& m_http;
-    LoginThrottle m_throttle;
     KeyedTurns m_registrations;
 };

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,7 @@ private slots:
                                    "--release-file <PATH>",
                                    "--announcements-file <PATH>",
                                    "--trusted-proxy <LIST>",
+                                   "--broker <URL>",
                                    "--engine <PATH>",
                                    "--bot-threads <N>",
                                    "--clock-scale <S>",
@@ -100,6 +102,14 @@ private slots:
             << QStringList{"--signing-key-file="} << "bad signing key file: ";
         QTest::newRow("trusted proxy") << QStringList{"--trusted-proxy", "10.0.0.5,proxy"}
                                        << "bad trusted proxy list: 10.0.0.5,proxy";
+        QTest::newRow("broker of another kind") << QStringList{"--broker", "http://localhost:6379"}
+                                                << "bad broker URL: http://localhost:6379";
+        QTest::newRow("broker without a host")
+            << QStringList{"--broker", "redis://:6379"} << "bad broker URL: redis://:6379";
+        QTest::newRow("broker port") << QStringList{"--broker", "redis://localhost:0"}
+                                     << "bad broker URL: redis://localhost:0";
+        QTest::newRow("broker with a path") << QStringList{"--broker", "redis://localhost/0"}
+                                            << "bad broker URL: redis://localhost/0";
         QTest::newRow("missing value") << QStringList{"--port"} << "--port";
         QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
         QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";
@@ -114,6 +124,23 @@ private slots:
         QVERIFY2(run.err.startsWith(QLatin1String("brevane-server: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY2(run.err.contains(QLatin1String("--help")), qPrintable(run.err));
+    }
+
+    // A broker that does not answer stops the service at its start.
+    void unreachableBroker() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QString url = QStringLiteral("redis://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        QTemporaryDir data;
+        const Finished run =
+            runServer({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--broker"), url});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("brevane-server: cannot use the broker: "
+                                                   "connection to %1: ")
+                                        .arg(url)),
+                 qPrintable(run.err));
     }
 
     // The password of a database URL shows neither in the refusal of the URL nor when the
