@@ -46,6 +46,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
+            // Where the form is taller than its room, the bar says there is more below.
+            ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn
+                                                                       : ScrollBar.AsNeeded
             LobbyForm {
                 width: scroller.availableWidth
                 timeControl: root.timeControl
@@ -68,19 +71,26 @@ Item {
             iconName: "play_arrow"
             onClicked: root.findMatch()
         }
-        AppButton {
+        // Side by side where they fit, so that a short window leaves the form more room.
+        GridLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 52
-            text: qsTr("Back to home")
-            kind: "outlined"
-            iconName: "arrow_back"
-            onClicked: root.backHome()
-        }
-        AppButton {
-            Layout.alignment: Qt.AlignHCenter
-            kind: "text"
-            text: qsTr("Play offline instead")
-            onClicked: root.playOffline()
+            columns: root.width >= 480 ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 8
+            AppButton {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                text: qsTr("Back to home")
+                kind: "outlined"
+                iconName: "arrow_back"
+                onClicked: root.backHome()
+            }
+            AppButton {
+                Layout.alignment: Qt.AlignHCenter
+                kind: "text"
+                text: qsTr("Play offline instead")
+                onClicked: root.playOffline()
+            }
         }
     }
 }
