@@ -6,6 +6,7 @@
 #include "realtime/game_frame_hold.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_clock.h"
+#include "realtime/realtime_cluster.h"
 #include "realtime/realtime_options.h"
 
 #include <QDateTime>
@@ -40,12 +41,12 @@ const char* sideText(Color side) {
 } // namespace
 
 GameDirector::GameDirector(RealtimeBackend& backend, const RealtimeClock& clock,
-                           const RealtimeOptions& options, ConnectionRegistry& connections,
-                           GameFrameHold& frames, BotDriver& bot,
+                           const RealtimeOptions& options, RealtimeCluster* cluster,
+                           ConnectionRegistry& connections, GameFrameHold& frames, BotDriver& bot,
                            std::function<void()> statsChanged, QObject* parent)
     : QObject(parent), m_backend(backend), m_clock(clock), m_clockScale(options.clockScale),
-      m_endedGameKeepMs(options.endedGameKeepMs), m_connections(connections), m_frames(frames),
-      m_bot(bot), m_statsChanged(std::move(statsChanged)) {
+      m_cluster(cluster), m_endedGameKeepMs(options.endedGameKeepMs), m_connections(connections),
+      m_frames(frames), m_bot(bot), m_statsChanged(std::move(statsChanged)) {
     m_gamesPlayed = m_backend.gamesPlayed();
     m_gameTimer.setSingleShot(true);
     m_gameTimer.setTimerType(Qt::PreciseTimer);
@@ -103,6 +104,7 @@ void GameDirector::startGame(LiveSeat white, LiveSeat black, const TimeControl& 
                                             QDateTime::currentMSecsSinceEpoch());
     LiveGame& game = *owned;
     m_games.emplace(id, std::move(owned));
+    if (m_cluster) m_cluster->ownGame(id);
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot()) m_gameByUid.insert(game.seat(side).uid, id);
     // The players learn of the game once it is stored.
@@ -436,6 +438,7 @@ void GameDirector::onGameTimer() {
             continue;
         }
         m_games.erase(ended.key());
+        if (m_cluster) m_cluster->releaseGame(ended.key());
         ended = m_endedAtMs.erase(ended);
     }
     armGameTimer();

@@ -6,8 +6,12 @@
 #include "local_cluster.h"
 #include "server_fixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
+#include <array>
+#include <memory>
 
 namespace {
 using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -21,6 +25,25 @@ PlannedRequest postTo(quint16 port, const QString& path, const QJsonObject& body
 
 HttpReply send(const PlannedRequest& request) {
     return sendTogether({request}).first();
+}
+
+HttpReply getFrom(quint16 port, const QString& path, const QString& access) {
+    return send({port, "GET", path, {}, {{"Authorization", "Bearer " + access.toLatin1()}}});
+}
+
+// A guest signed in and connected to `port` directly.
+struct Guest {
+    Session session;
+    std::unique_ptr<rt::Player> player;
+    QString uid;
+};
+
+Guest connectGuest(quint16 port) {
+    Guest guest{sessionFrom(send(postTo(port, "/api/v1/guest", {}))), nullptr, {}};
+    guest.player =
+        std::make_unique<rt::Player>(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+    guest.uid = guest.player->login(guest.session.access);
+    return guest;
 }
 } // namespace
 
@@ -93,6 +116,73 @@ private slots:
         rt::Player player(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(m_cluster.proxyPort())));
         QCOMPARE(player.login(session.access), session.userId);
         QVERIFY(player.next("ping").has_value());
+    }
+
+    // Two players on two instances wait for the same time control, are paired and play to mate:
+    // each sees every move, the end and the result, and the game is in both histories on every
+    // instance.
+    void playersOnTwoInstancesPlayToMate() {
+        std::array<Guest, 2> guests{connectGuest(m_cluster.instancePort(1)),
+                                    connectGuest(m_cluster.instancePort(2))};
+        for (const Guest& guest : guests)
+            QCOMPARE(guest.uid, guest.session.userId);
+        for (const Guest& guest : guests) {
+            guest.player->send("mm", QJsonObject{{"tc", "5+3"}, {"opp", "human"}});
+            QCOMPARE(guest.player->next("notice")->data.value("c").toString(), "queued");
+        }
+        std::array<QString, 2> sides;
+        QString game;
+        for (int i = 0; i < 2; ++i) {
+            const auto found = guests[i].player->next("mmf");
+            QVERIFY(found);
+            QCOMPARE(found->data.value("uid").toString(), guests[1 - i].uid);
+            sides[i] = found->data.value("side").toString();
+            if (i == 0) game = found->data.value("g").toString();
+            QCOMPARE(found->data.value("g").toString(), game);
+            QCOMPARE(guests[i].player->next("opp")->data.value("uid").toString(),
+                     guests[1 - i].uid);
+        }
+        QCOMPARE(QSet<QString>(sides.begin(), sides.end()), (QSet<QString>{"w", "b"}));
+        rt::Player& white = *guests[sides[0] == "w" ? 0 : 1].player;
+        rt::Player& black = *guests[sides[0] == "w" ? 1 : 0].player;
+
+        const QStringList moves{"f2f3", "e7e5", "g2g4", "d8h4"};
+        for (int i = 0; i < moves.size(); ++i) {
+            rt::Player& mover = i % 2 == 0 ? white : black;
+            mover.move(game, moves[i]);
+            const auto ok = mover.next("mvok");
+            QVERIFY(ok);
+            QCOMPARE(rt::movesOf(*ok), moves.mid(0, i + 1));
+            for (rt::Player* player : {&white, &black}) {
+                std::optional<rt::Message> state;
+                // The state sent at the start, and after each earlier move, come first.
+                do {
+                    state = player->next("state");
+                    QVERIFY(state);
+                } while (rt::movesOf(*state).size() < i + 1);
+                QCOMPARE(rt::movesOf(*state), moves.mid(0, i + 1));
+            }
+        }
+        for (rt::Player* player : {&white, &black}) {
+            const auto end = player->next("end");
+            QVERIFY(end);
+            QCOMPARE(end->game, game);
+            QCOMPARE(end->data.value("res").toString(), "0-1");
+            QCOMPARE(end->data.value("rsn").toString(), "checkmate");
+        }
+        for (int i = 0; i < 2; ++i)
+            for (int instance = 1; instance <= 3; ++instance) {
+                const QJsonArray history = getFrom(m_cluster.instancePort(instance),
+                                                   "/api/v1/me/games", guests[i].session.access)
+                                               .at("games")
+                                               .toArray();
+                QCOMPARE(history.size(), 1);
+                const QJsonObject entry = history.first().toObject();
+                QCOMPARE(entry.value("id").toString(), game);
+                QCOMPARE(entry.value("opponent_id").toString(), guests[1 - i].uid);
+                QCOMPARE(entry.value("result").toString(), sides[i] == "b" ? "win" : "loss");
+                QCOMPARE(entry.value("end_reason").toString(), "checkmate");
+            }
     }
 };
 
