@@ -51,10 +51,6 @@ QByteArray FrameRelay::channelOf(const QByteArray& id) {
     return "rt:instance:" + id;
 }
 
-void FrameRelay::sendTo(const QByteArray& id, const QByteArray& payload) {
-    fireAndForget(m_client, {"PUBLISH", channelOf(id), payload});
-}
-
 void FrameRelay::beat() {
     fireAndForget(m_client,
                   {"SET", aliveKey(m_instanceId), "1", "PX", QByteArray::number(m_ttlMs)});

@@ -11,7 +11,7 @@ class RedisSubscriber;
 
 // This instance's mailbox among the instances sharing a Redis server: a random id chosen at
 // start, a channel of its own listened to, and a heartbeat key that says the instance is alive
-// (it expires when the instance stops renewing it). Messages go to another instance's channel.
+// (it expires when the instance stops renewing it). Others publish to the channel.
 class FrameRelay : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +22,6 @@ public:
     // The key that exists while the instance `id` is alive.
     static QByteArray aliveKey(const QByteArray& id);
     static QByteArray channelOf(const QByteArray& id);
-    // Publishes `payload` on the channel of the instance `id`.
-    void sendTo(const QByteArray& id, const QByteArray& payload);
 
 signals:
     void received(const QByteArray& payload);

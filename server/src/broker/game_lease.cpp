@@ -6,6 +6,7 @@
 #include "broker/redis_script.h"
 
 #include <QPointer>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 // KEYS: the games' lease keys. ARGV: this instance, the lease in milliseconds.
@@ -20,6 +21,21 @@ return 0
 const RedisScript deleteOurs(R"lua(
 if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('DEL', KEYS[1]) end
 return 0
+)lua");
+
+// KEYS[1]: the game's lease key. ARGV: the prefix of the instances' channels.
+const RedisScript liveOwner(R"lua(
+local owner = redis.call('GET', KEYS[1])
+if owner and redis.call('PUBSUB', 'NUMSUB', ARGV[1] .. owner)[2] > 0 then return owner end
+return false
+)lua");
+
+// KEYS[1]: the game's lease key. ARGV: this instance, the prefix of the instances' channels,
+// the payload.
+const RedisScript publishToOwner(R"lua(
+local owner = redis.call('GET', KEYS[1])
+if not owner or owner == ARGV[1] then return 0 end
+return redis.call('PUBLISH', ARGV[2] .. owner, ARGV[3])
 )lua");
 
 QCoro::Task<> runQuietly(RedisClient& client, const RedisScript& script, QList<QByteArray> keys,
@@ -67,11 +83,33 @@ void GameLease::release(const QString& gameId) {
     runQuietly(m_client, deleteOurs, {keyOf(gameId)}, {m_relay.instanceId()});
 }
 
-QCoro::Task<std::optional<QByteArray>> GameLease::ownerOf(QString gameId) {
-    QCoro::Task<RedisReply> get = m_client.command({"GET", keyOf(gameId)});
-    const RedisReply reply = co_await std::move(get);
+QCoro::Task<bool> GameLease::takeOver(QString gameId) {
+    const QPointer<GameLease> self(this);
+    // A dead owner's lease lapses within a lease; a little more is allowed for clocks' drift.
+    for (qint64 waited = 0; waited <= m_leaseMs * 2; waited += m_leaseMs / 4 + 1) {
+        QCoro::Task<bool> claimed = claim(gameId);
+        if (co_await std::move(claimed)) co_return true;
+        if (!self) co_return false;
+        QCoro::Task<std::optional<QByteArray>> owner = liveOwnerOf(gameId);
+        if (co_await std::move(owner)) co_return false;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_leaseMs / 4 + 1));
+        if (!self) co_return false;
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<QByteArray>> GameLease::liveOwnerOf(QString gameId) {
+    QCoro::Task<RedisReply> found =
+        liveOwner.run(m_client, {keyOf(gameId)}, {FrameRelay::channelOf({})});
+    const RedisReply reply = co_await std::move(found);
     if (reply.kind != RedisReply::Kind::Bulk) co_return std::nullopt;
     co_return reply.text;
+}
+
+QCoro::Task<bool> GameLease::sendToOwner(QString gameId, QByteArray payload) {
+    QCoro::Task<qint64> published = publishToOwner.integer(
+        m_client, {keyOf(gameId)}, {m_relay.instanceId(), FrameRelay::channelOf({}), payload});
+    co_return co_await std::move(published) > 0;
 }
 
 void GameLease::renew() {

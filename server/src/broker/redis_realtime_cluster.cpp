@@ -54,15 +54,21 @@ void RedisRealtimeCluster::ownGame(const QString& gameId) {
 
 QCoro::Task<bool> RedisRealtimeCluster::forwardToOwner(QString gameId, QString uid,
                                                        RtWire::ClientEnvelope envelope) {
-    std::optional<QByteArray> owner;
     try {
-        QCoro::Task<std::optional<QByteArray>> lookup = m_lease.ownerOf(gameId);
-        owner = co_await std::move(lookup);
+        QCoro::Task<bool> sent = m_lease.sendToOwner(gameId, forwardingOf(uid, envelope));
+        co_return co_await std::move(sent);
     } catch (const RedisError&) {
+        co_return false;
     }
-    if (!owner || *owner == m_relay.instanceId()) co_return false;
-    m_relay.sendTo(*owner, forwardingOf(uid, envelope));
-    co_return true;
+}
+
+QCoro::Task<bool> RedisRealtimeCluster::takeOverGame(QString gameId) {
+    try {
+        QCoro::Task<bool> taken = m_lease.takeOver(std::move(gameId));
+        co_return co_await std::move(taken);
+    } catch (const RedisError&) {
+        co_return false;
+    }
 }
 
 QCoro::Task<std::optional<QString>> RedisRealtimeCluster::pairOrWait(MatchRequest request) {

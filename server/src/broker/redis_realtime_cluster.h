@@ -27,6 +27,7 @@ public:
     void releaseGame(const QString& gameId) override { m_lease.release(gameId); }
     QCoro::Task<bool> forwardToOwner(QString gameId, QString uid,
                                      RtWire::ClientEnvelope envelope) override;
+    QCoro::Task<bool> takeOverGame(QString gameId) override;
     QCoro::Task<std::optional<QString>> pairOrWait(MatchRequest request) override;
     QCoro::Task<bool> withdraw(QString uid) override;
 

@@ -51,7 +51,9 @@ GameDirector::GameDirector(RealtimeBackend& backend, const RealtimeClock& clock,
     m_gameTimer.setSingleShot(true);
     m_gameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_gameTimer, &QTimer::timeout, this, &GameDirector::onGameTimer);
-    restoreGames();
+    // With a cluster, the games kept in storage are taken over one by one, as their players
+    // come back, from instances that stopped.
+    if (!m_cluster) restoreGames();
 }
 
 LiveGame* GameDirector::liveGameOf(const QString& uid) const {
@@ -471,9 +473,39 @@ void GameDirector::restoreGames() {
             m_backend.forgetLiveGame(snapshot.id);
             continue;
         }
-        for (const Color side : {White, Black})
-            if (!game->seat(side).isBot()) m_gameByUid.insert(game->seat(side).uid, game->id());
-        const QString id = game->id();
-        m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
+        adopt(std::move(*game));
     }
+}
+
+void GameDirector::adopt(LiveGame game) {
+    for (const Color side : {White, Black})
+        if (!game.seat(side).isBot()) m_gameByUid.insert(game.seat(side).uid, game.id());
+    const QString id = game.id();
+    m_games.emplace(id, std::make_unique<LiveGame>(std::move(game)));
+}
+
+QCoro::Task<bool> GameDirector::takeOver(QString gameId) {
+    if (!m_cluster) co_return false;
+    const QPointer<GameDirector> self(this);
+    QCoro::Task<bool> claimed = m_cluster->takeOverGame(gameId);
+    if (!co_await std::move(claimed) || !self) co_return false;
+    // Another frame about the game may have brought it here meanwhile.
+    if (holds(gameId)) co_return true;
+    std::optional<LiveGameSnapshot> snapshot;
+    try {
+        QFuture<std::optional<LiveGameSnapshot>> load = m_backend.liveGame(gameId);
+        snapshot = co_await load;
+    } catch (const std::exception&) {
+    }
+    if (!self) co_return false;
+    if (holds(gameId)) co_return true;
+    auto game = snapshot ? LiveGame::restore(*snapshot) : std::nullopt;
+    if (!game) {
+        m_cluster->releaseGame(gameId);
+        co_return false;
+    }
+    adopt(std::move(*game));
+    m_statsChanged();
+    armGameTimer();
+    co_return true;
 }

@@ -46,6 +46,9 @@ public:
     QCoro::Task<> move(quint64 connectionId, QString uid, QString gameId, Json data);
     // "rs", "dro", "dra", "drd" or "abt".
     QCoro::Task<> act(quint64 connectionId, QString uid, std::string type, QString gameId);
+    // With a cluster, for a game no instance that is alive owns: takes it over and restores it
+    // from storage, paused until its first "res". True when the game is here now.
+    QCoro::Task<bool> takeOver(QString gameId);
     // "res": the game's state (and end) again, and the live game goes on.
     QCoro::Task<> resume(quint64 connectionId, QString uid, Json data);
     void quickChat(quint64 connectionId, const QString& uid, const QString& gameId,
@@ -90,6 +93,7 @@ private:
     void armGameTimer();
     void persist(const LiveGame& game);
     void restoreGames();
+    void adopt(LiveGame game);
 
     RealtimeBackend& m_backend;
     const RealtimeClock& m_clock;

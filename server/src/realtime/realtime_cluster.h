@@ -34,9 +34,12 @@ public:
     virtual void ownGame(const QString& gameId) = 0;
     virtual void releaseGame(const QString& gameId) = 0;
     // Hands a frame about `gameId` to the instance that owns the game; false when no other
-    // instance owns it.
+    // instance that is alive owns it.
     virtual QCoro::Task<bool> forwardToOwner(QString gameId, QString uid,
                                              RtWire::ClientEnvelope envelope) = 0;
+    // Takes the ownership of a game that no instance that is alive owns, once the lease of a
+    // stopped owner has lapsed; false when another instance owns it.
+    virtual QCoro::Task<bool> takeOverGame(QString gameId) = 0;
 
     // Pairs the request with the longest-waiting compatible request of any instance, taking
     // that one out of the queue; without one the request waits in the queue. Yields the

@@ -84,15 +84,15 @@ QCoro::Task<> RealtimeHub::dispatch(quint64 connectionId, QString uid,
                                     RtWire::ClientEnvelope envelope) {
     const QPointer<RealtimeHub> self(this);
     if (m_cluster) {
-        QCoro::Task<bool> forwarded = forwardToOwner(connectionId, uid, envelope);
-        if (co_await std::move(forwarded) || !self) co_return;
+        QCoro::Task<bool> elsewhere = handledElsewhere(connectionId, uid, envelope);
+        if (co_await std::move(elsewhere) || !self) co_return;
     }
     QCoro::Task<> handled = handle(connectionId, std::move(uid), std::move(envelope));
     co_await std::move(handled);
 }
 
-QCoro::Task<bool> RealtimeHub::forwardToOwner(quint64 connectionId, QString uid,
-                                              RtWire::ClientEnvelope envelope) {
+QCoro::Task<bool> RealtimeHub::handledElsewhere(quint64 connectionId, QString uid,
+                                                RtWire::ClientEnvelope envelope) {
     const QString gameId = gameOfFrame(envelope);
     if (gameId.isEmpty() || m_games.holds(gameId)) co_return false;
     // Quick chat is counted against the connection it came from.
@@ -102,8 +102,16 @@ QCoro::Task<bool> RealtimeHub::forwardToOwner(quint64 connectionId, QString uid,
         m_connections.send(connectionId, "err", error, gameId);
         co_return true;
     }
-    QCoro::Task<bool> forwarded = m_cluster->forwardToOwner(gameId, uid, std::move(envelope));
-    co_return co_await std::move(forwarded);
+    const QPointer<RealtimeHub> self(this);
+    QCoro::Task<bool> forwarded = m_cluster->forwardToOwner(gameId, uid, envelope);
+    if (co_await std::move(forwarded)) co_return true;
+    if (!self) co_return true;
+    QCoro::Task<bool> takenOver = m_games.takeOver(gameId);
+    if (co_await std::move(takenOver)) co_return false;
+    if (!self) co_return true;
+    // Another instance took the game over first.
+    QCoro::Task<bool> again = m_cluster->forwardToOwner(gameId, uid, std::move(envelope));
+    co_return co_await std::move(again);
 }
 
 QCoro::Task<> RealtimeHub::handle(quint64 connectionId, QString uid,

@@ -41,10 +41,10 @@ public:
 
 private:
     QCoro::Task<> dispatch(quint64 connectionId, QString uid, RtWire::ClientEnvelope envelope);
-    // Hands a frame about a game that another instance owns to that instance; false for other
-    // frames.
-    QCoro::Task<bool> forwardToOwner(quint64 connectionId, QString uid,
-                                     RtWire::ClientEnvelope envelope);
+    // Hands a frame about a game that another instance owns to that instance, and takes over
+    // a game whose owner has stopped; false for the frames handled here.
+    QCoro::Task<bool> handledElsewhere(quint64 connectionId, QString uid,
+                                       RtWire::ClientEnvelope envelope);
     QCoro::Task<> handle(quint64 connectionId, QString uid, RtWire::ClientEnvelope envelope);
 
     RealtimeClock m_clock;
