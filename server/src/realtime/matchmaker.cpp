@@ -68,7 +68,12 @@ QCoro::Task<> Matchmaker::request(quint64 connectionId, QString uid, Json data) 
     }
     MatchRequest request{uid,       *timeControl, kind,   minRating,
                          maxRating, level,        rating, m_clock.nowMs()};
-    m_queue.add(request);
+    // With a cluster, a request for a person waits in the shared queue only: the instance that
+    // pairs it may be another one.
+    if (m_cluster && kind == QLatin1String("human"))
+        m_queue.remove(uid);
+    else
+        m_queue.add(request);
     Json queued = Json::object();
     queued["c"] = "queued";
     m_connections.send(connectionId, "notice", queued);
@@ -76,30 +81,26 @@ QCoro::Task<> Matchmaker::request(quint64 connectionId, QString uid, Json data) 
     if (!m_cluster) {
         tryPair(request);
     } else if (kind != QLatin1String("bot")) {
-        QCoro::Task<> paired = tryPairShared(connectionId, request);
+        QCoro::Task<> paired = tryPairShared(request);
         co_await std::move(paired);
         if (!self) co_return;
     }
     armBotTimer();
 }
 
-QCoro::Task<> Matchmaker::tryPairShared(quint64 connectionId, MatchRequest request) {
+QCoro::Task<> Matchmaker::tryPairShared(MatchRequest request) {
     const QPointer<Matchmaker> self(this);
     std::optional<QString> partner;
     try {
         QCoro::Task<std::optional<QString>> paired = m_cluster->pairOrWait(request);
         partner = co_await std::move(paired);
     } catch (const std::exception&) {
-        // The shared queue is away: the request waits here (for the bot, when it may play).
+        // The shared queue is away: a request for anyone still waits here for the bot; one for
+        // a person goes unanswered.
         co_return;
     }
-    if (!self) co_return;
-    if (!partner) {
-        // The player may have left or cancelled meanwhile, before the request was in line.
-        if (!m_queue.contains(request.uid) || !m_connections.isOpen(connectionId))
-            m_cluster->withdraw(request.uid);
-        co_return;
-    }
+    // A cancelling meanwhile takes the request out of the shared queue after this.
+    if (!self || !partner) co_return;
     m_queue.remove(request.uid);
     m_queue.remove(*partner);
     m_hooks.queueChanged();
@@ -107,8 +108,7 @@ QCoro::Task<> Matchmaker::tryPairShared(quint64 connectionId, MatchRequest reque
 }
 
 void Matchmaker::cancel(const QString& uid) {
-    if (!m_queue.remove(uid)) return;
-    m_hooks.queueChanged();
+    if (m_queue.remove(uid)) m_hooks.queueChanged();
     if (m_cluster) m_cluster->withdraw(uid);
 }
 

@@ -48,7 +48,7 @@ public:
 private:
     void tryPair(const MatchRequest& request);
     // Pairs the request in the shared queue, where it waits when nobody fits.
-    QCoro::Task<> tryPairShared(quint64 connectionId, MatchRequest request);
+    QCoro::Task<> tryPairShared(MatchRequest request);
     void startPair(const QString& one, const QString& other, const TimeControl& timeControl);
     // Starts the bot's game for a request the shared queue still held (and gives up on one it
     // no longer holds: it was paired meanwhile).
