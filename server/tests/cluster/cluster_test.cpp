@@ -182,15 +182,31 @@ private slots:
         QVERIFY(player.next("ping").has_value());
     }
 
-    // Two players on two instances wait for the same time control, are paired and play to mate:
-    // each sees every move, the end and the result, and the game is in both histories on every
-    // instance.
+    // Two players on two instances wait for the same time control, are paired, chat, offer
+    // draws and play to mate: each sees every message, every move, the end and the result, and
+    // the game is in both histories on every instance.
     void playersOnTwoInstancesPlayToMate() {
         auto pairing = pairOn(m_cluster.instancePort(1), m_cluster.instancePort(2), "5+3");
         QVERIFY(pairing);
         rt::Player& white = *pairing->whiteGuest().player;
         rt::Player& black = *pairing->blackGuest().player;
-        QVERIFY(play(white, black, pairing->game, foolsMate, 0));
+        const QString game = pairing->game;
+        // Quick chat and a declined draw offer, each way: one of the two is forwarded to the
+        // game's instance, and its answers come back.
+        for (int i = 0; i < 2; ++i) {
+            Guest& from = pairing->guests[i];
+            rt::Player& to = *pairing->guests[1 - i].player;
+            from.player->send("qc", QJsonObject{{"c", "gg"}}, game);
+            const auto chat = to.next("qcm");
+            QVERIFY(chat);
+            QCOMPARE(chat->data.value("from").toString(), from.uid);
+            from.player->send("dro", {}, game);
+            for (rt::Player* player : {from.player.get(), &to})
+                QCOMPARE(player->next("notice")->data.value("c").toString(), "draw_offered");
+            to.send("drd", {}, game);
+            QCOMPARE(from.player->next("notice")->data.value("c").toString(), "draw_declined");
+        }
+        QVERIFY(play(white, black, game, foolsMate, 0));
         checkMated(*pairing, {1, 2, 3});
     }
 
