@@ -39,7 +39,7 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
       m_limits(options.limits), m_hasher(hashSlots(options.limits.concurrentHashes)) {
     if (options.broker) {
         // One connection for all of them, pipelining what arrives together; owned by the service.
-        auto* broker = new RedisClient(*options.broker, this);
+        auto* broker = m_broker = new RedisClient(*options.broker, this);
         m_signupLimit =
             std::make_unique<RedisRateLimiter>(*broker, "signup", options.limits.signups);
         m_usageEventLimit =

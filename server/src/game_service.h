@@ -55,6 +55,8 @@ struct GameServiceOptions {
 // WebSocket upgrades from httpServer()->newWebSocketConnection() and uses the stores and the
 // token check below. Everything runs on the thread that made it, except the database work: that
 // runs on the storage pool's threads, each with its own connection and stores.
+class RedisClient;
+
 class GameService : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +83,8 @@ public:
     RateLimiter& signupLimit() { return *m_signupLimit; }
     RateLimiter& usageEventLimit() { return *m_usageEventLimit; }
     SignInThrottle& signInThrottle() { return *m_signInThrottle; }
+    // The connection to the Redis server the instances share; null without one.
+    RedisClient* broker() const { return m_broker; }
 
     // Deletes the account and its personal data in one transaction; games it played against
     // people stay in their history under GameStore::deletedPlayerName(). Announced first with
@@ -106,5 +110,6 @@ private:
     std::unique_ptr<SignInThrottle> m_signInThrottle;
     std::unique_ptr<AccessTokens> m_tokens;
     HttpServer* m_http = nullptr;
+    RedisClient* m_broker = nullptr; // owned as a child
     QTimer m_pruneTimer;
 };

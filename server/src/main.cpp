@@ -70,6 +70,8 @@ int main(int argc, char* argv[]) {
     realtimeOptions.headTimeoutMs = options.headTimeoutMs;
     realtimeOptions.botThreads =
         options.botThreads > 0 ? options.botThreads : std::max(1, QThread::idealThreadCount());
+    if (options.brokerLeaseMs > 0)
+        realtimeOptions.broker = {options.brokerLeaseMs, options.brokerLeaseMs};
     if (options.pingMs > 0) {
         realtimeOptions.pingIntervalMs = options.pingMs;
         realtimeOptions.silenceLimitMs = options.pingMs * 12 / 5;

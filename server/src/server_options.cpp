@@ -172,6 +172,16 @@ std::vector<OptionRule> optionRules() {
                          if (ms) o.pingMs = *ms;
                          return ms.has_value();
                      }});
+    rules.push_back({valued({QStringLiteral("broker-lease-ms")},
+                            QStringLiteral("With --broker: milliseconds an instance's games and "
+                                           "presence outlast its last renewal, at least 30 "
+                                           "(default 6000)."),
+                            QStringLiteral("N")),
+                     QStringLiteral("bad broker lease"), [](const QString& v, ServerOptions& o) {
+                         const auto ms = integerIn(v, 30, 24LL * 3600 * 1000);
+                         if (ms) o.brokerLeaseMs = *ms;
+                         return ms.has_value();
+                     }});
     rules.push_back({valued({QStringLiteral("access-ttl")},
                             QStringLiteral("Seconds an access token lasts (default 900)."),
                             QStringLiteral("SECONDS")),

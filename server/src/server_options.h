@@ -23,6 +23,8 @@ struct ServerOptions {
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;
     qint64 pingMs = 0;
+    // With a broker: how long a stopped instance's players and games stay its own; 0: default.
+    qint64 brokerLeaseMs = 0;
     // For tests: the grace after a refresh credential's rotation (default 30 s) and how often
     // expired refresh credentials are dropped (default hourly).
     std::optional<qint64> refreshGraceMs;

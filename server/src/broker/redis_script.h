@@ -1,5 +1,7 @@
 #pragma once
 
+#include "broker/redis_reply.h"
+
 #include <QByteArray>
 #include <QList>
 #include <qcoro/qcorotask.h>
@@ -13,6 +15,10 @@ class RedisScript {
 public:
     explicit RedisScript(QByteArray source);
 
+    // Runs it over `keys` and `arguments`; yields its reply. Throws RedisError when no reply
+    // comes or when the script fails.
+    QCoro::Task<RedisReply> run(RedisClient& client, QList<QByteArray> keys,
+                                QList<QByteArray> arguments) const;
     // Runs it over `keys` and `arguments`; yields its integer reply. Throws RedisError when no
     // reply comes, when the script fails or when its reply is no integer.
     QCoro::Task<qint64> integer(RedisClient& client, QList<QByteArray> keys,

@@ -2,6 +2,7 @@
 
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_clock.h"
+#include "realtime/realtime_cluster.h"
 #include "realtime/realtime_options.h"
 
 #include <QPointer>
@@ -14,12 +15,15 @@ namespace {
 constexpr qint64 maxMessageBytes = RtWire::frameLimit * 3;
 constexpr qint64 sweepIntervalMs = 1000;
 constexpr qint64 rateErrorIntervalMs = 1000;
+// Stand-in ids are far above those of real connections.
+constexpr quint64 firstStandInId = quint64(1) << 62;
 } // namespace
 
 ConnectionRegistry::ConnectionRegistry(RealtimeBackend& backend, const RealtimeClock& clock,
-                                       const RealtimeOptions& options, Hooks hooks, QObject* parent)
-    : QObject(parent), m_backend(backend), m_clock(clock), m_pingIntervalMs(options.pingIntervalMs),
-      m_silenceLimitMs(options.silenceLimitMs),
+                                       const RealtimeOptions& options, RealtimeCluster* cluster,
+                                       Hooks hooks, QObject* parent)
+    : QObject(parent), m_backend(backend), m_clock(clock), m_cluster(cluster),
+      m_pingIntervalMs(options.pingIntervalMs), m_silenceLimitMs(options.silenceLimitMs),
       m_maxPendingOutputBytes(options.maxPendingOutputBytes), m_hooks(std::move(hooks)) {
     m_sweepTimer.setInterval(static_cast<int>(
         std::min<qint64>(sweepIntervalMs, std::max<qint64>(10, m_pingIntervalMs / 2))));
@@ -75,8 +79,28 @@ void ConnectionRegistry::turnAway(const QString& uid, const char* code) {
 }
 
 bool ConnectionRegistry::isOpen(quint64 connectionId) const {
+    if (m_standIns.contains(connectionId)) return true;
     const RtConnection* connection = connectionOf(connectionId);
     return connection && !connection->closing;
+}
+
+std::optional<quint64> ConnectionRegistry::addressOf(const QString& uid) {
+    if (const auto local = newestConnectionOf(uid)) return local;
+    if (!m_cluster) return std::nullopt;
+    return standInFor(uid);
+}
+
+quint64 ConnectionRegistry::standInFor(const QString& uid) {
+    const auto known = m_standInByUid.constFind(uid);
+    if (known != m_standInByUid.cend()) return *known;
+    const quint64 id = firstStandInId + static_cast<quint64>(m_standIns.size());
+    m_standInByUid.insert(uid, id);
+    m_standIns.insert(id, uid);
+    return id;
+}
+
+void ConnectionRegistry::deliverHere(const QString& uid, const QString& text) {
+    if (const auto connectionId = newestConnectionOf(uid)) sendText(*connectionId, text);
 }
 
 std::optional<quint64> ConnectionRegistry::newestConnectionOf(const QString& uid) const {
@@ -88,6 +112,8 @@ std::optional<quint64> ConnectionRegistry::newestConnectionOf(const QString& uid
 }
 
 bool ConnectionRegistry::allowChat(quint64 connectionId) {
+    // The instance holding the player's connection has counted its messages.
+    if (m_standIns.contains(connectionId)) return true;
     RtConnection* connection = connectionOf(connectionId);
     return connection && connection->chat.take(m_clock.nowMs());
 }
@@ -185,6 +211,7 @@ QCoro::Task<> ConnectionRegistry::handleHello(quint64 connectionId, Json data) {
     QList<quint64>& ids = m_connectionsByUid[connection.uid];
     const bool firstConnection = ids.isEmpty();
     ids.append(connection.id);
+    if (m_cluster) m_cluster->playerArrived(connection.uid);
 
     Json welcome = Json::object();
     welcome["v"] = RtWire::protocolVersion;
@@ -230,6 +257,7 @@ void ConnectionRegistry::onClosed(quint64 connectionId) {
     ids->removeAll(connectionId);
     if (!ids->isEmpty()) return;
     m_connectionsByUid.erase(ids);
+    if (m_cluster) m_cluster->playerLeft(connection->uid);
     m_hooks.left(connection->uid);
 }
 
@@ -255,7 +283,11 @@ void ConnectionRegistry::sweep() {
 
 void ConnectionRegistry::send(quint64 connectionId, std::string_view type, const Json& data,
                               const QString& game) {
-    if (RtConnection* connection = connectionOf(connectionId)) send(*connection, type, data, game);
+    if (RtConnection* connection = connectionOf(connectionId))
+        return send(*connection, type, data, game);
+    if (!m_standIns.contains(connectionId)) return;
+    if (const auto text = RtWire::encode(type, data, game.toStdString()))
+        sendText(connectionId, *text);
 }
 
 void ConnectionRegistry::send(RtConnection& connection, std::string_view type, const Json& data,
@@ -272,6 +304,11 @@ void ConnectionRegistry::sendError(quint64 connectionId, const char* code) {
 }
 
 void ConnectionRegistry::sendText(quint64 connectionId, const QString& text) {
+    if (const auto standIn = m_standIns.constFind(connectionId); standIn != m_standIns.cend()) {
+        const QString& uid = *standIn;
+        if (const auto local = newestConnectionOf(uid)) return sendText(*local, text);
+        return m_cluster->deliver(uid, text);
+    }
     RtConnection* connection = connectionOf(connectionId);
     if (!connection || connection->closing) return;
     connection->socket->sendTextMessage(text);
@@ -280,7 +317,7 @@ void ConnectionRegistry::sendText(quint64 connectionId, const QString& text) {
 
 void ConnectionRegistry::sendToPlayer(const QString& uid, std::string_view type, const Json& data,
                                       const QString& game) {
-    if (const auto connectionId = newestConnectionOf(uid)) send(*connectionId, type, data, game);
+    if (const auto connectionId = addressOf(uid)) send(*connectionId, type, data, game);
 }
 
 void ConnectionRegistry::broadcast(std::string_view type, const Json& data) {

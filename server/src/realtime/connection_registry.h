@@ -14,13 +14,16 @@
 
 class RealtimeBackend;
 class RealtimeClock;
+class RealtimeCluster;
 struct RealtimeOptions;
 
 // Who is connected to "/ws", and as whom: the WebSockets by connection id and by player, their
 // introduction ("hello" with an access token), keep-alive pings, the closing of silent
 // connections and of those that read too slowly, the rate limit on received frames, and sending
 // to a connection, to a player's newest connection or to everyone introduced. The other frames
-// of an introduced connection are handed on one at a time, in the order received.
+// of an introduced connection are handed on one at a time, in the order received. With a
+// cluster, the instances share who is connected where, and a player connected to another
+// instance is reached there, also through a stand-in connection id.
 class ConnectionRegistry : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +41,10 @@ public:
         std::function<void(const QString& uid)> left;
     };
 
+    // `cluster` (may be null) outlives the registry.
     ConnectionRegistry(RealtimeBackend& backend, const RealtimeClock& clock,
-                       const RealtimeOptions& options, Hooks hooks, QObject* parent = nullptr);
+                       const RealtimeOptions& options, RealtimeCluster* cluster, Hooks hooks,
+                       QObject* parent = nullptr);
     ~ConnectionRegistry() override;
 
     // Takes a new WebSocket; only the path "/ws" is served.
@@ -51,6 +56,14 @@ public:
     bool isOpen(quint64 connectionId) const;
     // The player's newest connection that is not closing.
     std::optional<quint64> newestConnectionOf(const QString& uid) const;
+    // Where frames for the player go: its newest connection here, else, with a cluster, its
+    // stand-in.
+    std::optional<quint64> addressOf(const QString& uid);
+    // A connection id for a player connected to another instance, whose frames this instance
+    // handles: what is sent to it reaches the player's newest connection, here or there.
+    quint64 standInFor(const QString& uid);
+    // An encoded frame from another instance, for the player's newest connection here.
+    void deliverHere(const QString& uid, const QString& text);
     // How many players have a connection.
     int playerCount() const { return static_cast<int>(m_connectionsByUid.size()); }
     // Takes one quick-chat message from the connection's allowance; false when it has none left.
@@ -86,6 +99,7 @@ private:
 
     RealtimeBackend& m_backend;
     const RealtimeClock& m_clock;
+    RealtimeCluster* m_cluster;
     qint64 m_pingIntervalMs;
     qint64 m_silenceLimitMs;
     qint64 m_maxPendingOutputBytes;
@@ -94,5 +108,7 @@ private:
     std::map<quint64, std::unique_ptr<RtConnection>> m_connections;
     QHash<QString, QList<quint64>> m_connectionsByUid; // oldest first
     quint64 m_nextConnectionId = 1;
+    QHash<QString, quint64> m_standInByUid;
+    QHash<quint64, QString> m_standIns; // the player of each stand-in id
     QTimer m_sweepTimer;
 };

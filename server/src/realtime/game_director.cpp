@@ -6,6 +6,7 @@
 #include "realtime/game_frame_hold.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_clock.h"
+#include "realtime/realtime_cluster.h"
 #include "realtime/realtime_options.h"
 
 #include <QDateTime>
@@ -40,17 +41,19 @@ const char* sideText(Color side) {
 } // namespace
 
 GameDirector::GameDirector(RealtimeBackend& backend, const RealtimeClock& clock,
-                           const RealtimeOptions& options, ConnectionRegistry& connections,
-                           GameFrameHold& frames, BotDriver& bot,
+                           const RealtimeOptions& options, RealtimeCluster* cluster,
+                           ConnectionRegistry& connections, GameFrameHold& frames, BotDriver& bot,
                            std::function<void()> statsChanged, QObject* parent)
     : QObject(parent), m_backend(backend), m_clock(clock), m_clockScale(options.clockScale),
-      m_endedGameKeepMs(options.endedGameKeepMs), m_connections(connections), m_frames(frames),
-      m_bot(bot), m_statsChanged(std::move(statsChanged)) {
+      m_cluster(cluster), m_endedGameKeepMs(options.endedGameKeepMs), m_connections(connections),
+      m_frames(frames), m_bot(bot), m_statsChanged(std::move(statsChanged)) {
     m_gamesPlayed = m_backend.gamesPlayed();
     m_gameTimer.setSingleShot(true);
     m_gameTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_gameTimer, &QTimer::timeout, this, &GameDirector::onGameTimer);
-    restoreGames();
+    // With a cluster, the games kept in storage are taken over one by one, as their players
+    // come back, from instances that stopped.
+    if (!m_cluster) restoreGames();
 }
 
 LiveGame* GameDirector::liveGameOf(const QString& uid) const {
@@ -103,6 +106,7 @@ void GameDirector::startGame(LiveSeat white, LiveSeat black, const TimeControl& 
                                             QDateTime::currentMSecsSinceEpoch());
     LiveGame& game = *owned;
     m_games.emplace(id, std::move(owned));
+    if (m_cluster) m_cluster->ownGame(id);
     for (const Color side : {White, Black})
         if (!game.seat(side).isBot()) m_gameByUid.insert(game.seat(side).uid, id);
     // The players learn of the game once it is stored.
@@ -436,6 +440,7 @@ void GameDirector::onGameTimer() {
             continue;
         }
         m_games.erase(ended.key());
+        if (m_cluster) m_cluster->releaseGame(ended.key());
         ended = m_endedAtMs.erase(ended);
     }
     armGameTimer();
@@ -468,9 +473,39 @@ void GameDirector::restoreGames() {
             m_backend.forgetLiveGame(snapshot.id);
             continue;
         }
-        for (const Color side : {White, Black})
-            if (!game->seat(side).isBot()) m_gameByUid.insert(game->seat(side).uid, game->id());
-        const QString id = game->id();
-        m_games.emplace(id, std::make_unique<LiveGame>(std::move(*game)));
+        adopt(std::move(*game));
     }
+}
+
+void GameDirector::adopt(LiveGame game) {
+    for (const Color side : {White, Black})
+        if (!game.seat(side).isBot()) m_gameByUid.insert(game.seat(side).uid, game.id());
+    const QString id = game.id();
+    m_games.emplace(id, std::make_unique<LiveGame>(std::move(game)));
+}
+
+QCoro::Task<bool> GameDirector::takeOver(QString gameId) {
+    if (!m_cluster) co_return false;
+    const QPointer<GameDirector> self(this);
+    QCoro::Task<bool> claimed = m_cluster->takeOverGame(gameId);
+    if (!co_await std::move(claimed) || !self) co_return false;
+    // Another frame about the game may have brought it here meanwhile.
+    if (holds(gameId)) co_return true;
+    std::optional<LiveGameSnapshot> snapshot;
+    try {
+        QFuture<std::optional<LiveGameSnapshot>> load = m_backend.liveGame(gameId);
+        snapshot = co_await load;
+    } catch (const std::exception&) {
+    }
+    if (!self) co_return false;
+    if (holds(gameId)) co_return true;
+    auto game = snapshot ? LiveGame::restore(*snapshot) : std::nullopt;
+    if (!game) {
+        m_cluster->releaseGame(gameId);
+        co_return false;
+    }
+    adopt(std::move(*game));
+    m_statsChanged();
+    armGameTimer();
+    co_return true;
 }

@@ -18,6 +18,7 @@ class ConnectionRegistry;
 class GameFrameHold;
 class RealtimeBackend;
 class RealtimeClock;
+class RealtimeCluster;
 struct RealtimeOptions;
 
 // The live games: their start, the players' moves and actions (draw offers, resigning,
@@ -25,24 +26,29 @@ struct RealtimeOptions;
 // timer that flags them, results, the recording of finished games, and keeping games in progress
 // for a restart. A game's frames reach its players through the frame hold, behind the game's
 // storage writes. The handlers that wait take the connection's id: after a wait the connection
-// may be gone.
+// may be gone. With a cluster, the games started here are owned by this instance until they
+// are let go.
 class GameDirector : public QObject {
     Q_OBJECT
 public:
     using Json = RtWire::Json;
 
     // Restores the games kept from before a restart, paused until their first "res".
-    // `statsChanged` runs when the number of live or played games may have changed.
+    // `statsChanged` runs when the number of live or played games may have changed. `cluster`
+    // (may be null) outlives the director.
     GameDirector(RealtimeBackend& backend, const RealtimeClock& clock,
-                 const RealtimeOptions& options, ConnectionRegistry& connections,
-                 GameFrameHold& frames, BotDriver& bot, std::function<void()> statsChanged,
-                 QObject* parent = nullptr);
+                 const RealtimeOptions& options, RealtimeCluster* cluster,
+                 ConnectionRegistry& connections, GameFrameHold& frames, BotDriver& bot,
+                 std::function<void()> statsChanged, QObject* parent = nullptr);
 
     void startGame(LiveSeat white, LiveSeat black, const TimeControl& timeControl);
     // "mv" from the player `uid` on connection `connectionId`.
     QCoro::Task<> move(quint64 connectionId, QString uid, QString gameId, Json data);
     // "rs", "dro", "dra", "drd" or "abt".
     QCoro::Task<> act(quint64 connectionId, QString uid, std::string type, QString gameId);
+    // With a cluster, for a game no instance that is alive owns: takes it over and restores it
+    // from storage, paused until its first "res". True when the game is here now.
+    QCoro::Task<bool> takeOver(QString gameId);
     // "res": the game's state (and end) again, and the live game goes on.
     QCoro::Task<> resume(quint64 connectionId, QString uid, Json data);
     void quickChat(quint64 connectionId, const QString& uid, const QString& gameId,
@@ -53,6 +59,8 @@ public:
     // (rated for the opponent as usual).
     void resignGameOf(const QString& uid);
 
+    // Whether the game is here, live or finished a short while ago.
+    bool holds(const QString& gameId) const { return m_games.count(gameId) > 0; }
     // The live game `uid` plays, if any.
     const LiveGame* gameOf(const QString& uid) const { return liveGameOf(uid); }
     // Adds to a player's "welcome" the live game it plays and its side there.
@@ -85,10 +93,12 @@ private:
     void armGameTimer();
     void persist(const LiveGame& game);
     void restoreGames();
+    void adopt(LiveGame game);
 
     RealtimeBackend& m_backend;
     const RealtimeClock& m_clock;
     double m_clockScale;
+    RealtimeCluster* m_cluster;
     qint64 m_endedGameKeepMs;
     ConnectionRegistry& m_connections;
     GameFrameHold& m_frames;

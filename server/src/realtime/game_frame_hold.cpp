@@ -35,7 +35,7 @@ void GameFrameHold::send(quint64 connectionId, std::string_view type, const Json
 void GameFrameHold::sendToPlayer(const QString& uid, std::string_view type, const Json& data,
                                  const QString& game) {
     if (!waitingRoomOf(game)) return m_connections.sendToPlayer(uid, type, data, game);
-    if (const auto connectionId = m_connections.newestConnectionOf(uid))
+    if (const auto connectionId = m_connections.addressOf(uid))
         send(*connectionId, type, data, game);
 }
 

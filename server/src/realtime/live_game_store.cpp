@@ -54,10 +54,24 @@ void LiveGameStore::remove(const QString& id) {
 }
 
 std::vector<LiveGameSnapshot> LiveGameStore::loadAll() {
+    return select({}, {});
+}
+
+std::optional<LiveGameSnapshot> LiveGameStore::load(const QString& id) {
+    std::vector<LiveGameSnapshot> games = select(QStringLiteral(" WHERE id = ?"), {id});
+    if (games.empty()) return std::nullopt;
+    return std::move(games.front());
+}
+
+std::vector<LiveGameSnapshot> LiveGameStore::select(const QString& where,
+                                                    const QVariantList& values) {
     std::vector<LiveGameSnapshot> games;
-    QSqlQuery row = m_db.exec(QStringLiteral(
-        "SELECT id, time_control, clock_scale, white_uid, white_bot, black_uid, black_bot,"
-        " moves, white_ms, black_ms, seq, started_at FROM live_games"));
+    QSqlQuery row = m_db.exec(
+        QStringLiteral(
+            "SELECT id, time_control, clock_scale, white_uid, white_bot, black_uid, black_bot,"
+            " moves, white_ms, black_ms, seq, started_at FROM live_games") +
+            where,
+        values);
     while (row.next()) {
         LiveGameSnapshot g;
         g.id = row.value(0).toString();

@@ -2,6 +2,7 @@
 
 #include "realtime/live_game.h"
 
+#include <optional>
 #include <vector>
 
 class Database;
@@ -17,7 +18,10 @@ public:
     void save(const std::vector<LiveGameSnapshot>& games);
     void remove(const QString& id);
     std::vector<LiveGameSnapshot> loadAll();
+    std::optional<LiveGameSnapshot> load(const QString& id);
 
 private:
+    std::vector<LiveGameSnapshot> select(const QString& where, const QVariantList& values);
+
     Database& m_db;
 };

@@ -6,6 +6,7 @@
 #include "realtime/connection_registry.h"
 #include "realtime/realtime_backend.h"
 #include "realtime/realtime_clock.h"
+#include "realtime/realtime_cluster.h"
 #include "realtime/realtime_options.h"
 
 #include <QPointer>
@@ -20,10 +21,11 @@ constexpr qint64 botRetryMs = 1000;
 } // namespace
 
 Matchmaker::Matchmaker(RealtimeBackend& backend, const RealtimeClock& clock,
-                       const RealtimeOptions& options, ConnectionRegistry& connections,
-                       const BotDriver& bot, Hooks hooks, QObject* parent)
+                       const RealtimeOptions& options, RealtimeCluster* cluster,
+                       ConnectionRegistry& connections, const BotDriver& bot, Hooks hooks,
+                       QObject* parent)
     : QObject(parent), m_backend(backend), m_clock(clock), m_anyWaitMs(options.anyWaitMs),
-      m_connections(connections), m_bot(bot), m_hooks(std::move(hooks)) {
+      m_cluster(cluster), m_connections(connections), m_bot(bot), m_hooks(std::move(hooks)) {
     m_botTimer.setSingleShot(true);
     m_botTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_botTimer, &QTimer::timeout, this, [this] {
@@ -66,27 +68,63 @@ QCoro::Task<> Matchmaker::request(quint64 connectionId, QString uid, Json data) 
     }
     MatchRequest request{uid,       *timeControl, kind,   minRating,
                          maxRating, level,        rating, m_clock.nowMs()};
-    m_queue.add(request);
+    // With a cluster, a request for a person waits in the shared queue only: the instance that
+    // pairs it may be another one.
+    if (m_cluster && kind == QLatin1String("human"))
+        m_queue.remove(uid);
+    else
+        m_queue.add(request);
     Json queued = Json::object();
     queued["c"] = "queued";
     m_connections.send(connectionId, "notice", queued);
     m_hooks.queueChanged();
-    tryPair(request);
+    if (!m_cluster) {
+        tryPair(request);
+    } else if (kind != QLatin1String("bot")) {
+        QCoro::Task<> paired = tryPairShared(request);
+        co_await std::move(paired);
+        if (!self) co_return;
+    }
     armBotTimer();
+}
+
+QCoro::Task<> Matchmaker::tryPairShared(MatchRequest request) {
+    const QPointer<Matchmaker> self(this);
+    std::optional<QString> partner;
+    try {
+        QCoro::Task<std::optional<QString>> paired = m_cluster->pairOrWait(request);
+        partner = co_await std::move(paired);
+    } catch (const std::exception&) {
+        // The shared queue is away: a request for anyone still waits here for the bot; one for
+        // a person goes unanswered.
+        co_return;
+    }
+    // A cancelling meanwhile takes the request out of the shared queue after this.
+    if (!self || !partner) co_return;
+    m_queue.remove(request.uid);
+    m_queue.remove(*partner);
+    m_hooks.queueChanged();
+    startPair(request.uid, *partner, request.timeControl);
 }
 
 void Matchmaker::cancel(const QString& uid) {
     if (m_queue.remove(uid)) m_hooks.queueChanged();
+    if (m_cluster) m_cluster->withdraw(uid);
 }
 
 void Matchmaker::tryPair(const MatchRequest& request) {
     auto partner = m_queue.takePartnerFor(request);
     if (!partner) return;
     m_queue.remove(request.uid);
-    LiveSeat first{request.uid, 0};
-    LiveSeat second{partner->uid, 0};
+    startPair(request.uid, partner->uid, request.timeControl);
+}
+
+void Matchmaker::startPair(const QString& one, const QString& other,
+                           const TimeControl& timeControl) {
+    LiveSeat first{one, 0};
+    LiveSeat second{other, 0};
     if (QRandomGenerator::global()->bounded(2) == 0) std::swap(first, second);
-    m_hooks.startGame(first, second, request.timeControl);
+    m_hooks.startGame(first, second, timeControl);
 }
 
 void Matchmaker::startBotGame(const QString& uid, const TimeControl& timeControl, int level) {
@@ -107,8 +145,25 @@ void Matchmaker::serveBotQueue() {
         if (!m_bot.hasRoomFor(request.timeControl, level)) continue;
         m_queue.remove(request.uid);
         m_hooks.queueChanged();
-        startBotGame(request.uid, request.timeControl, level);
+        if (m_cluster && request.opponentKind != QLatin1String("bot"))
+            startSharedBotGame(request, level);
+        else
+            startBotGame(request.uid, request.timeControl, level);
     }
+}
+
+QCoro::Task<> Matchmaker::startSharedBotGame(MatchRequest request, int level) {
+    const QPointer<Matchmaker> self(this);
+    bool stillWaiting = false;
+    try {
+        QCoro::Task<bool> withdrawn = m_cluster->withdraw(request.uid);
+        stillWaiting = co_await std::move(withdrawn);
+    } catch (const std::exception&) {
+        // The shared queue is away: nobody can have paired the request there meanwhile.
+        stillWaiting = true;
+    }
+    if (!self || !stillWaiting || m_hooks.isPlaying(request.uid)) co_return;
+    startBotGame(request.uid, request.timeControl, level);
 }
 
 void Matchmaker::armBotTimer() {

@@ -52,4 +52,7 @@ public:
     virtual qint64 gamesPlayed() = 0;
     virtual std::vector<LiveGameSnapshot> liveGames() = 0;
     virtual void forgetLiveGame(const QString& id) = 0;
+    // A game in progress as storage keeps it, for an instance taking it over from another;
+    // none when it is not in progress (any more).
+    virtual QFuture<std::optional<LiveGameSnapshot>> liveGame(const QString& id) = 0;
 };

@@ -15,16 +15,20 @@
 #include <qcoro/qcorotask.h>
 
 class RealtimeBackend;
+class RealtimeCluster;
 
 // The realtime endpoint "/ws". It wires its parts: the connections, the match queue, the live
 // games with the hold on their frames, the service's bot, statistics and release notices, and
 // hands each frame of an introduced connection to the part it is for. All of it runs on the
 // event loop of the HTTP server; engine searches run on the bot's workers and storage work on
-// the storage threads.
+// the storage threads. With a cluster, a frame about a game another instance owns goes there,
+// and frames that other instances forward about this instance's games are handled here.
 class RealtimeHub : public QObject {
     Q_OBJECT
 public:
-    RealtimeHub(RealtimeBackend& backend, RealtimeOptions options = {}, QObject* parent = nullptr);
+    // `cluster` (may be null) outlives the hub.
+    RealtimeHub(RealtimeBackend& backend, RealtimeOptions options = {},
+                RealtimeCluster* cluster = nullptr, QObject* parent = nullptr);
     ~RealtimeHub() override;
 
     // Takes a new WebSocket; only the path "/ws" is served.
@@ -37,8 +41,14 @@ public:
 
 private:
     QCoro::Task<> dispatch(quint64 connectionId, QString uid, RtWire::ClientEnvelope envelope);
+    // Hands a frame about a game that another instance owns to that instance, and takes over
+    // a game whose owner has stopped; false for the frames handled here.
+    QCoro::Task<bool> handledElsewhere(quint64 connectionId, QString uid,
+                                       RtWire::ClientEnvelope envelope);
+    QCoro::Task<> handle(quint64 connectionId, QString uid, RtWire::ClientEnvelope envelope);
 
     RealtimeClock m_clock;
+    RealtimeCluster* m_cluster;
     ConnectionRegistry m_connections;
     StatsBroadcaster m_stats;
     BotDriver m_bot;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "broker/broker_timing.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -20,4 +22,5 @@ struct RealtimeOptions {
     // long after it began (or after the connection opened).
     qint64 headTimeoutMs = 10000;
     QString releaseFile; // watched; a change is announced with "ver"
+    BrokerTiming broker; // with a Redis server shared by several instances
 };

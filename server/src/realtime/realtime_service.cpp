@@ -1,5 +1,6 @@
 #include "realtime/realtime_service.h"
 
+#include "broker/redis_realtime_cluster.h"
 #include "game_service.h"
 #include "realtime/upgrade_splitting_server.h"
 
@@ -9,7 +10,9 @@ RealtimeService::RealtimeService(GameService& service, RealtimeOptions options)
           {RequestStreamGuard::Limits{}.maxHeadBytes, service.httpServer()->maxBodyBytes()},
           options.headTimeoutMs, this)) {
     options.releaseFile = service.releaseFile();
-    m_hub = std::make_unique<RealtimeHub>(m_backend, std::move(options));
+    if (RedisClient* broker = service.broker())
+        m_cluster = std::make_unique<RedisRealtimeCluster>(*broker, options.broker);
+    m_hub = std::make_unique<RealtimeHub>(m_backend, std::move(options), m_cluster.get());
     // A deleted account's game ends while the account still exists, and its sockets close.
     connect(&service, &GameService::accountRemoving, m_hub.get(),
             [this](qint64 userId) { m_hub->removePlayer(QString::number(userId)); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "realtime/realtime_cluster.h"
 #include "realtime/realtime_hub.h"
 #include "realtime/store_realtime_backend.h"
 
@@ -10,7 +11,8 @@ class GameService;
 class UpgradeSplittingServer;
 
 // Realtime play on the service's port: "/ws" with its games and bot, over the service's own
-// storage. The service listens through it.
+// storage. The service listens through it. With the service's broker, play spans the instances
+// that share it.
 class RealtimeService : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
 private:
     GameService& m_service;
     StoreRealtimeBackend m_backend;
+    // With the service's broker: what this instance shares with the others.
+    std::unique_ptr<RealtimeCluster> m_cluster;
     std::unique_ptr<RealtimeHub> m_hub;
     UpgradeSplittingServer* m_listener;
 };

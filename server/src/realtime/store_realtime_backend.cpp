@@ -133,6 +133,11 @@ std::vector<LiveGameSnapshot> StoreRealtimeBackend::liveGames() {
     return m_storage.run([](Storage& storage) { return storage.liveGames.loadAll(); }).result();
 }
 
+QFuture<std::optional<LiveGameSnapshot>> StoreRealtimeBackend::liveGame(const QString& id) {
+    // Behind the writes of the game asked for before.
+    return m_storage.runInOrder(id, [id](Storage& storage) { return storage.liveGames.load(id); });
+}
+
 void StoreRealtimeBackend::forgetLiveGame(const QString& id) {
     m_storage.runInOrder(id, [id](Storage& storage) { storage.liveGames.remove(id); });
 }

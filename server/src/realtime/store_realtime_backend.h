@@ -27,6 +27,7 @@ public:
     qint64 gamesPlayed() override;
     std::vector<LiveGameSnapshot> liveGames() override;
     void forgetLiveGame(const QString& id) override;
+    QFuture<std::optional<LiveGameSnapshot>> liveGame(const QString& id) override;
 
 private:
     StoragePool& m_storage;

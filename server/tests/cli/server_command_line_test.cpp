@@ -49,6 +49,7 @@ private slots:
                                    "--bot-threads <N>",
                                    "--clock-scale <S>",
                                    "--ping-ms <N>",
+                                   "--broker-lease-ms <N>",
                                    "--access-ttl <SECONDS>",
                                    "--store-threads <N>",
                                    "--store-delay-ms <N>",
@@ -110,6 +111,8 @@ private slots:
                                      << "bad broker URL: redis://localhost:0";
         QTest::newRow("broker with a path") << QStringList{"--broker", "redis://localhost/0"}
                                             << "bad broker URL: redis://localhost/0";
+        QTest::newRow("broker lease too short")
+            << QStringList{"--broker-lease-ms", "29"} << "bad broker lease: 29";
         QTest::newRow("missing value") << QStringList{"--port"} << "--port";
         QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << "colour";
         QTest::newRow("stray argument") << QStringList{"8765"} << "unexpected argument: 8765";
