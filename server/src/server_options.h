@@ -23,6 +23,9 @@ struct ServerOptions {
     // and pings come every this many milliseconds (0: the usual 25 s).
     double clockScale = 1.0;
     qint64 pingMs = 0;
+    // For tests: the sign-in throttle's waits, and the time after which it forgets, this much
+    // shorter.
+    double throttleScale = 1.0;
     // For tests: the grace after a refresh credential's rotation (default 30 s) and how often
     // expired refresh credentials are dropped (default hourly).
     std::optional<qint64> refreshGraceMs;
