@@ -44,11 +44,12 @@ GameService::GameService(const QString& dataDir, const GameServiceOptions& optio
             std::make_unique<RedisRateLimiter>(*broker, "signup", options.limits.signups);
         m_usageEventLimit =
             std::make_unique<RedisRateLimiter>(*broker, "usage", options.limits.usageEvents);
-        m_signInThrottle = std::make_unique<RedisSignInThrottle>(*broker);
+        m_signInThrottle =
+            std::make_unique<RedisSignInThrottle>(*broker, WallClock{}, options.throttleScale);
     } else {
         m_signupLimit = std::make_unique<LocalRateLimiter>(options.limits.signups);
         m_usageEventLimit = std::make_unique<LocalRateLimiter>(options.limits.usageEvents);
-        m_signInThrottle = std::make_unique<LocalSignInThrottle>();
+        m_signInThrottle = std::make_unique<LocalSignInThrottle>(options.throttleScale);
     }
     const QDir dir(dataDir);
     StorageSettings settings;

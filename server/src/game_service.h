@@ -34,6 +34,8 @@ struct GameServiceOptions {
     qint64 pruneIntervalMs = 60LL * 60 * 1000;
     // What one client may make the service spend.
     ServiceLimits limits;
+    // For tests: the sign-in throttle's times multiplied by this (0.01: the longest wait 0.1 s).
+    double throttleScale = 1.0;
     // How long an access token lasts.
     qint64 accessTtlSeconds = AccessTokens::defaultLifetimeSeconds;
     // Database connections, each on its own thread, that the storage work runs on.

@@ -81,6 +81,7 @@ int main(int argc, char* argv[]) {
     serviceOptions.broker = options.broker;
     serviceOptions.limits = options.limits;
     serviceOptions.accessTtlSeconds = options.accessTtlSeconds;
+    serviceOptions.throttleScale = options.throttleScale;
     serviceOptions.storeThreads = options.storeThreads;
     serviceOptions.statementDelay = std::chrono::milliseconds(options.storeDelayMs);
     serviceOptions.signingKeyFile = options.signingKeyFile;

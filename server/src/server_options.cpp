@@ -163,6 +163,19 @@ std::vector<OptionRule> optionRules() {
              o.clockScale = scale;
              return true;
          }});
+    rules.push_back(
+        {valued({QStringLiteral("throttle-scale")},
+                QStringLiteral("For tests: the sign-in throttle's waits, and the time after which "
+                               "it forgets a failure, are this much shorter, 0 < S <= 1 "
+                               "(default 1; 0.01: the longest wait lasts 0.1 s)."),
+                QStringLiteral("S")),
+         QStringLiteral("bad throttle scale"), [](const QString& v, ServerOptions& o) {
+             bool ok = false;
+             const double scale = v.toDouble(&ok);
+             if (!ok || scale <= 0 || scale > 1) return false;
+             o.throttleScale = scale;
+             return true;
+         }});
     rules.push_back({valued({QStringLiteral("ping-ms")},
                             QStringLiteral("For tests: milliseconds between realtime pings, at "
                                            "least 10 (default 25000)."),

@@ -25,6 +25,9 @@ struct ServerOptions {
     qint64 pingMs = 0;
     // With a broker: how long a stopped instance's players and games stay its own; 0: default.
     qint64 brokerLeaseMs = 0;
+    // For tests: the sign-in throttle's waits, and the time after which it forgets, this much
+    // shorter.
+    double throttleScale = 1.0;
     // For tests: the grace after a refresh credential's rotation (default 30 s) and how often
     // expired refresh credentials are dropped (default hourly).
     std::optional<qint64> refreshGraceMs;

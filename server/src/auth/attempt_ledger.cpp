@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+AttemptPolicy AttemptPolicy::scaled(double timeScale) const {
+    const auto scale = [timeScale](qint64 ms) {
+        return std::max<qint64>(1, qRound64(static_cast<double>(ms) * timeScale));
+    };
+    return {freeAttempts, scale(firstDelayMs), scale(maxDelayMs), scale(forgetAfterMs)};
+}
+
 AttemptLedger::AttemptLedger(AttemptPolicy policy, qsizetype capacity)
     : m_policy(policy), m_capacity(std::max<qsizetype>(1, capacity)) {}
 

@@ -12,6 +12,10 @@ struct AttemptPolicy {
     qint64 firstDelayMs = 500;
     qint64 maxDelayMs = 10000;
     qint64 forgetAfterMs = 15 * 60 * 1000;
+
+    // The same policy with its times multiplied by `timeScale` (for tests, which compress the
+    // waits; each at least a millisecond).
+    AttemptPolicy scaled(double timeScale) const;
 };
 
 // Failed attempts counted per key, in a table of at most `capacity` keys that flooding it with

@@ -1,5 +1,8 @@
 #include "auth/local_sign_in_throttle.h"
 
+LocalSignInThrottle::LocalSignInThrottle(double timeScale)
+    : m_throttle(LoginThrottle::defaultCapacity, {}, timeScale) {}
+
 QCoro::Task<SignInThrottle::Wait> LocalSignInThrottle::admit(QString accountKey,
                                                              QString addressKey) {
     co_return m_throttle.admit(accountKey, addressKey);

@@ -9,9 +9,11 @@ namespace {
 constexpr std::chrono::milliseconds fullTableWait{1000};
 } // namespace
 
-LoginThrottle::LoginThrottle(qsizetype capacity, Clock clock)
+LoginThrottle::LoginThrottle(qsizetype capacity, Clock clock, double timeScale)
     : m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds)),
-      m_accounts(accountPolicy, capacity), m_addresses(addressPolicy, capacity) {}
+      m_fullTableWait(std::max<qint64>(1, qRound64(fullTableWait.count() * timeScale))),
+      m_accounts(accountPolicy.scaled(timeScale), capacity),
+      m_addresses(addressPolicy.scaled(timeScale), capacity) {}
 
 std::optional<std::chrono::milliseconds> LoginThrottle::admit(const QString& accountKey,
                                                               const QString& addressKey) {
@@ -19,10 +21,10 @@ std::optional<std::chrono::milliseconds> LoginThrottle::admit(const QString& acc
     const qint64 wait =
         std::max(m_accounts.waitMs(accountKey, now), m_addresses.waitMs(addressKey, now));
     if (wait > 0) return std::chrono::milliseconds(wait);
-    if (!m_accounts.count(accountKey, now)) return fullTableWait;
+    if (!m_accounts.count(accountKey, now)) return m_fullTableWait;
     if (!m_addresses.count(addressKey, now)) {
         m_accounts.uncount(accountKey);
-        return fullTableWait;
+        return m_fullTableWait;
     }
     return std::nullopt;
 }

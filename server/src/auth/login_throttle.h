@@ -22,7 +22,10 @@ public:
     static constexpr AttemptPolicy addressPolicy{20, 500, 10000, 15 * 60 * 1000};
     static constexpr qsizetype defaultCapacity = 50000;
 
-    explicit LoginThrottle(qsizetype capacity = defaultCapacity, Clock clock = {});
+    // `timeScale` multiplies every time of the policies and the wait asked when the table is
+    // full (tests compress the throttle's time with it: 0.01, and the longest wait is 0.1 s).
+    explicit LoginThrottle(qsizetype capacity = defaultCapacity, Clock clock = {},
+                           double timeScale = 1.0);
 
     // Counts an attempt and lets it go ahead (nullopt), or yields how long to wait before the
     // next one may.
@@ -35,6 +38,7 @@ public:
 
 private:
     Clock m_clock;
+    std::chrono::milliseconds m_fullTableWait;
     AttemptLedger m_accounts;
     AttemptLedger m_addresses;
 };

@@ -66,15 +66,17 @@ void appendPolicy(QList<QByteArray>& arguments, const AttemptPolicy& policy) {
 
 } // namespace
 
-RedisSignInThrottle::RedisSignInThrottle(RedisClient& client, WallClock clock)
-    : m_client(&client), m_clock(clock ? std::move(clock) : WallClock(wallMilliseconds)) {}
+RedisSignInThrottle::RedisSignInThrottle(RedisClient& client, WallClock clock, double timeScale)
+    : m_client(&client), m_clock(clock ? std::move(clock) : WallClock(wallMilliseconds)),
+      m_accountPolicy(LoginThrottle::accountPolicy.scaled(timeScale)),
+      m_addressPolicy(LoginThrottle::addressPolicy.scaled(timeScale)) {}
 
 QCoro::Task<SignInThrottle::Wait> RedisSignInThrottle::admit(QString accountKey,
                                                              QString addressKey) {
     if (!m_client) throw RedisError("the Redis client was closed");
     QList<QByteArray> arguments{QByteArray::number(m_clock())};
-    appendPolicy(arguments, LoginThrottle::accountPolicy);
-    appendPolicy(arguments, LoginThrottle::addressPolicy);
+    appendPolicy(arguments, m_accountPolicy);
+    appendPolicy(arguments, m_addressPolicy);
     const qint64 wait = co_await admitScript.integer(*m_client, keysOf(accountKey, addressKey),
                                                      std::move(arguments));
     if (wait <= 0) co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/attempt_ledger.h"
 #include "auth/sign_in_throttle.h"
 #include "broker/wall_clock.h"
 
@@ -14,7 +15,8 @@ class RedisClient;
 // all pass under the same allowance. Keys are not capped in number as in memory: they expire.
 class RedisSignInThrottle : public SignInThrottle {
 public:
-    explicit RedisSignInThrottle(RedisClient& client, WallClock clock = {});
+    // `timeScale` multiplies the policies' times, as in LoginThrottle.
+    explicit RedisSignInThrottle(RedisClient& client, WallClock clock = {}, double timeScale = 1.0);
 
     QCoro::Task<Wait> admit(QString accountKey, QString addressKey) override;
     QCoro::Task<> succeeded(QString accountKey, QString addressKey) override;
@@ -25,4 +27,6 @@ private:
 
     QPointer<RedisClient> m_client;
     WallClock m_clock;
+    AttemptPolicy m_accountPolicy;
+    AttemptPolicy m_addressPolicy;
 };

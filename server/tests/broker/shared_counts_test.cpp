@@ -64,6 +64,7 @@ private slots:
     void signInThrottle_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<double>("timeScale");
         QTest::newRow("free attempts, then doubling waits")
             << QStringList{"A admit ann 1.1.1.1",
                            "B admit ann 1.1.1.1",
@@ -78,7 +79,7 @@ private slots:
                            "A admit ann 1.1.1.1",
                            "+10",
                            "B admit ann 1.1.1.1"}
-            << QStringList{"0", "0", "0", "500", "200", "0", "1000", "0", "1990"};
+            << QStringList{"0", "0", "0", "500", "200", "0", "1000", "0", "1990"} << 1.0;
         QTest::newRow("the longest wait")
             << QStringList{"A admit bo 2.2.2.2", "B admit bo 2.2.2.2",
                            "A admit bo 2.2.2.2", "+500",
@@ -87,16 +88,16 @@ private slots:
                            "B admit bo 2.2.2.2", "+4000",
                            "A admit bo 2.2.2.2", "+8000",
                            "B admit bo 2.2.2.2", "A admit bo 2.2.2.2"}
-            << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "10000"};
+            << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "10000"} << 1.0;
         QTest::newRow("success starts the account afresh")
             << QStringList{"A admit cy 3.3.3.3",     "B admit cy 3.3.3.3", "A admit cy 3.3.3.3",
                            "B succeeded cy 3.3.3.3", "A admit cy 3.3.3.3", "B admit cy 3.3.3.3",
                            "A admit cy 3.3.3.3",     "B admit cy 3.3.3.3"}
-            << QStringList{"0", "0", "0", "0", "0", "0", "500"};
+            << QStringList{"0", "0", "0", "0", "0", "0", "500"} << 1.0;
         QTest::newRow("a withdrawn attempt is not counted")
             << QStringList{"A admit di 4.4.4.4",    "B admit di 4.4.4.4", "A admit di 4.4.4.4",
                            "B withdraw di 4.4.4.4", "A admit di 4.4.4.4", "B admit di 4.4.4.4"}
-            << QStringList{"0", "0", "0", "0", "500"};
+            << QStringList{"0", "0", "0", "0", "500"} << 1.0;
         QTest::newRow("forgotten after a quiet quarter of an hour")
             << QStringList{"A admit ed 5.5.5.5",
                            "B admit ed 5.5.5.5",
@@ -107,7 +108,7 @@ private slots:
                            "A admit ed 5.5.5.5",
                            "B admit ed 5.5.5.5",
                            "A admit ed 5.5.5.5"}
-            << QStringList{"0", "0", "0", "500", "0", "0", "0", "500"};
+            << QStringList{"0", "0", "0", "500", "0", "0", "0", "500"} << 1.0;
         QStringList manyAccounts;
         QStringList manyAnswers;
         for (int i = 0; i < LoginThrottle::addressPolicy.freeAttempts; ++i) {
@@ -118,15 +119,31 @@ private slots:
             << (manyAccounts << "A admit other 6.6.6.6"
                              << "B admit other 7.7.7.7")
             << (manyAnswers << "500"
-                            << "0");
+                            << "0")
+            << 1.0;
+        QTest::newRow("a tenth of the time")
+            << QStringList{"A admit fy 8.8.8.8",
+                           "B admit fy 8.8.8.8",
+                           "A admit fy 8.8.8.8",
+                           "B admit fy 8.8.8.8",
+                           "+50",
+                           "B admit fy 8.8.8.8",
+                           "A admit fy 8.8.8.8",
+                           "+90000",
+                           "A admit fy 8.8.8.8",
+                           "B admit fy 8.8.8.8",
+                           "A admit fy 8.8.8.8",
+                           "B admit fy 8.8.8.8"}
+            << QStringList{"0", "0", "0", "50", "0", "100", "0", "0", "0", "50"} << 0.1;
     }
 
     void signInThrottle() {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, answers);
+        QFETCH(double, timeScale);
         const auto clock = [this] { return m_now; };
 
-        LoginThrottle local(LoginThrottle::defaultCapacity, clock);
+        LoginThrottle local(LoginThrottle::defaultCapacity, clock, timeScale);
         const QStringList inMemory = play(steps, [&](int, const QStringList& words) {
             if (words[0] == QLatin1String("admit")) return answer(local.admit(words[1], words[2]));
             if (words[0] == QLatin1String("succeeded"))
@@ -140,8 +157,8 @@ private slots:
         m_now = start;
         RedisClient clientA(m_redis.url());
         RedisClient clientB(m_redis.url());
-        RedisSignInThrottle a(clientA, clock);
-        RedisSignInThrottle b(clientB, clock);
+        RedisSignInThrottle a(clientA, clock, timeScale);
+        RedisSignInThrottle b(clientB, clock, timeScale);
         SignInThrottle* instances[] = {&a, &b};
         const QStringList shared = play(steps, [&](int instance, const QStringList& words) {
             SignInThrottle& throttle = *instances[instance];

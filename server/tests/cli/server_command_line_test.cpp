@@ -48,6 +48,7 @@ private slots:
                                    "--engine <PATH>",
                                    "--bot-threads <N>",
                                    "--clock-scale <S>",
+                                   "--throttle-scale <S>",
                                    "--ping-ms <N>",
                                    "--broker-lease-ms <N>",
                                    "--access-ttl <SECONDS>",
@@ -84,6 +85,10 @@ private slots:
             << QStringList{"--clock-scale", "2"} << "bad clock scale: 2";
         QTest::newRow("clock scale zero")
             << QStringList{"--clock-scale", "0"} << "bad clock scale: 0";
+        QTest::newRow("throttle scale above one")
+            << QStringList{"--throttle-scale", "1.5"} << "bad throttle scale: 1.5";
+        QTest::newRow("throttle scale not a number")
+            << QStringList{"--throttle-scale", "fast"} << "bad throttle scale: fast";
         QTest::newRow("ping interval") << QStringList{"--ping-ms", "5"} << "bad ping interval: 5";
         QTest::newRow("bot threads")
             << QStringList{"--bot-threads", "0"} << "bad bot thread count: 0";

@@ -103,8 +103,9 @@ private slots:
     }
 
     // The user name and the e-mail address of one account are one account to the throttle:
-    // seven failures under the two make the eighth wait 8 s, far longer than an answer takes,
-    // where three or four under each of two keys would have let it through within a second.
+    // seven failures under the two make the eighth wait 8 s, 2 s with the throttle's time at a
+    // quarter as here (Retry-After tells the wait the service keeps), far longer than an answer
+    // takes, where three or four under each of two keys would have asked an eighth of that.
     void nameAndAddressCountAsOneAccount_data() {
         QTest::addColumn<QStringList>("logins");
         QTest::newRow("name, then e-mail") << QStringList{"pair",
@@ -121,7 +122,7 @@ private slots:
     }
     void nameAndAddressCountAsOneAccount() {
         QFETCH(QStringList, logins);
-        ServerProcess server;
+        ServerProcess server({"--throttle-scale", "0.25"});
         QVERIFY(server.start());
         QCOMPARE(server
                      .post("/api/v1/register", {{"username", "pair"},
@@ -132,17 +133,28 @@ private slots:
         for (qsizetype i = 0; i + 1 < logins.size(); ++i) {
             const QJsonObject guess{{"login", logins[i]}, {"password", "wrong!"}};
             HttpReply reply = server.post("/api/v1/login", guess);
-            if (reply.status == 429) { // answered sooner than the wait: honour it
-                QTest::qWait(reply.header("Retry-After").toInt() * 1000);
-                reply = server.post("/api/v1/login", guess);
-            }
+            // Answered sooner than the wait: sent again until the wait is over, each time
+            // refused unchecked and not counted.
+            QList<QByteArray> retryAfter;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    if (reply.status != 429) return true;
+                    retryAfter << reply.header("Retry-After");
+                    reply = server.post("/api/v1/login", guess);
+                    return false;
+                },
+                10000));
             QCOMPARE(reply.status, 401);
+            // The waits so far are below a second, which Retry-After rounds up to.
+            for (const QByteArray& seconds : retryAfter)
+                QCOMPARE(seconds, QByteArray("1"));
         }
         const HttpReply last =
             server.post("/api/v1/login", {{"login", logins.last()}, {"password", "wrong!"}});
         QCOMPARE(last.status, 429);
         QCOMPARE(last.error(), QString("too_many_attempts"));
-        QVERIFY(last.header("Retry-After").toInt() >= 1);
+        const int seconds = last.header("Retry-After").toInt();
+        QVERIFY2(seconds >= 1 && seconds <= 2, last.header("Retry-After").constData());
     }
 
     // Beyond the hashes the service runs at once, a sign-in is answered 503 at once, and the
