@@ -7,15 +7,6 @@
 #include <QRandomGenerator>
 
 namespace {
-QCoro::Task<> fireAndForget(RedisClient& client, QList<QByteArray> command) {
-    try {
-        QCoro::Task<RedisReply> sent = client.command(std::move(command));
-        co_await std::move(sent);
-    } catch (const RedisError&) {
-        // Redis is away: what this instance shares is renewed again on the next beat.
-    }
-}
-
 QCoro::Task<> listen(RedisSubscriber& subscriber, QByteArray channel) {
     try {
         QCoro::Task<> subscribed = subscriber.subscribe(std::move(channel));
@@ -52,6 +43,7 @@ QByteArray FrameRelay::channelOf(const QByteArray& id) {
 }
 
 void FrameRelay::beat() {
-    fireAndForget(m_client,
-                  {"SET", aliveKey(m_instanceId), "1", "PX", QByteArray::number(m_ttlMs)});
+    // Redis away: this instance's heartbeat is written again on the next beat.
+    sendIgnoringFailure(m_client,
+                        {"SET", aliveKey(m_instanceId), "1", "PX", QByteArray::number(m_ttlMs)});
 }

@@ -91,7 +91,7 @@ QCoro::Task<bool> GameLease::takeOver(QString gameId) {
         if (co_await std::move(claimed)) co_return true;
         if (!self) co_return false;
         QCoro::Task<std::optional<QByteArray>> owner = liveOwnerOf(gameId);
-        if (co_await std::move(owner)) co_return false;
+        if (co_await std::move(owner) || !self) co_return false;
         co_await QCoro::sleepFor(std::chrono::milliseconds(m_leaseMs / 4 + 1));
         if (!self) co_return false;
     }

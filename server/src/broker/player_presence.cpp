@@ -32,21 +32,13 @@ QCoro::Task<> run(RedisClient& client, const RedisScript& script, QList<QByteArr
         // Redis is away: the frame is lost, as a frame to a dropped connection would be.
     }
 }
-
-QCoro::Task<> send(RedisClient& client, QList<QByteArray> command) {
-    try {
-        QCoro::Task<RedisReply> sent = client.command(std::move(command));
-        co_await std::move(sent);
-    } catch (const RedisError&) {
-    }
-}
 } // namespace
 
 PlayerPresence::PlayerPresence(RedisClient& client, FrameRelay& relay)
     : m_client(client), m_relay(relay) {}
 
 void PlayerPresence::arrived(const QString& uid) {
-    send(m_client, {"HSET", presenceKey, uid.toUtf8(), m_relay.instanceId()});
+    sendIgnoringFailure(m_client, {"HSET", presenceKey, uid.toUtf8(), m_relay.instanceId()});
 }
 
 void PlayerPresence::left(const QString& uid) {

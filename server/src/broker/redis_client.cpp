@@ -89,3 +89,11 @@ void RedisClient::watchOldest() {
     m_replyTimer.start(
         static_cast<int>(std::max<qint64>(0, m_waiting.front().deadlineMs - steadyMilliseconds())));
 }
+
+QCoro::Task<> sendIgnoringFailure(RedisClient& client, QList<QByteArray> arguments) {
+    try {
+        QCoro::Task<RedisReply> sent = client.command(std::move(arguments));
+        co_await std::move(sent);
+    } catch (const RedisError&) {
+    }
+}

@@ -57,3 +57,7 @@ private:
     QTimer m_replyTimer;
     std::deque<Waiting> m_waiting; // oldest first
 };
+
+// Sends `arguments` for what they change and lets a failure go: for writes that are done again
+// anyway (a heartbeat, a presence), or whose loss is the loss of one frame.
+QCoro::Task<> sendIgnoringFailure(RedisClient& client, QList<QByteArray> arguments);
